@@ -1,0 +1,152 @@
+#include "common/task_executor.h"
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+namespace velk::callcontrol::sdk {
+namespace {
+
+/// Guards the current executor and the contents of every queue. No task is run or destroyed under it.
+std::mutex s_mutex;
+std::shared_ptr<CTaskExecutor> s_pInstance;
+
+}  // namespace
+
+class CTaskExecutor::CQueue {
+public:
+    /// Takes the caller's hold on the executor mutex and releases it.
+    void Push(std::unique_lock<std::mutex> f_lock, std::function<void()>&& f_task, bool f_bDrain) {
+        m_tasks.push_back(std::move(f_task));
+        if (f_bDrain) {
+            Drain(f_lock);
+            return;
+        }
+        f_lock.unlock();
+        m_cvWake.notify_one();
+    }
+
+    void Work() {
+        std::unique_lock l_lock(s_mutex);
+        do {
+            m_cvWake.wait(l_lock, [this] { return m_bStop || !m_tasks.empty(); });
+            Drain(l_lock);
+        } while (!m_bStop);
+    }
+
+    void Stop() {
+        const std::lock_guard l_lock(s_mutex);
+        m_bStop = true;
+        m_cvWake.notify_all();
+    }
+
+private:
+    void Drain(std::unique_lock<std::mutex>& f_lock) {
+        while (!m_tasks.empty()) {
+            std::function<void()> l_task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            f_lock.unlock();
+            try {
+                l_task();
+            } catch (...) {
+                // Tasks report their own failures; here there is no logger, only the duty to keep going.
+            }
+            l_task = nullptr;
+            f_lock.lock();
+        }
+    }
+
+    std::deque<std::function<void()>> m_tasks;
+    std::condition_variable m_cvWake;
+    bool m_bStop = false;
+};
+
+std::shared_ptr<CTaskExecutor> CTaskExecutor::GetInstance() {
+    const std::lock_guard l_lock(s_mutex);
+    if (!s_pInstance) {
+        s_pInstance.reset(new CTaskExecutor);
+    }
+    return s_pInstance;
+}
+
+void CTaskExecutor::AddTask(std::function<void()> f_task, bool f_bRunInline) {
+    std::unique_lock l_lock(s_mutex);
+    if (s_pInstance) {
+        const bool l_bDrain = f_bRunInline && s_pInstance->IsOwnThread();
+        const auto l_pQueue = s_pInstance->m_pQueue;
+        l_pQueue->Push(std::move(l_lock), std::move(f_task), l_bDrain);
+    }
+}
+
+bool CTaskExecutor::IsExecutorThread() {
+    const std::lock_guard l_lock(s_mutex);
+    return s_pInstance && s_pInstance->IsOwnThread();
+}
+
+CTaskExecutor::CTaskExecutor()
+    : m_pQueue(std::make_shared<CQueue>()), m_worker([l_pQueue = m_pQueue] { l_pQueue->Work(); }) {}
+
+CTaskExecutor::~CTaskExecutor() {
+    m_pQueue->Stop();
+    try {
+        if (!IsOwnThread()) {
+            m_worker.join();
+        }
+    } catch (const std::system_error& l_error) {
+        std::fprintf(stderr, "CTaskExecutor::~CTaskExecutor: %s\n", l_error.what());
+    }
+    if (m_worker.joinable()) {
+        m_worker.detach();
+    }
+}
+
+void CTaskExecutor::DestroyInstance() {
+    std::shared_ptr<CTaskExecutor> l_pForgotten;  // released after the mutex, which its destructor needs
+    const std::lock_guard l_lock(s_mutex);
+    l_pForgotten = std::move(s_pInstance);
+}
+
+void CTaskExecutor::Post(std::function<void()> f_task, bool f_bRunInline) {
+    const auto l_pQueue = m_pQueue;  // a task that runs inline may destroy this object
+    l_pQueue->Push(std::unique_lock(s_mutex), std::move(f_task), f_bRunInline && IsOwnThread());
+}
+
+void CTaskExecutor::RunAndWait(const std::function<void()>& f_task) {
+    if (IsOwnThread()) {
+        f_task();
+        return;
+    }
+    std::mutex l_mutex;
+    std::condition_variable l_cvDone;
+    bool l_bDone = false;
+    std::exception_ptr l_pFailure;
+    Post(
+        [&] {
+            try {
+                f_task();
+            } catch (...) {
+                l_pFailure = std::current_exception();
+            }
+            // Notified under the mutex, because the waiter destroys the condition as soon as it sees the flag.
+            const std::lock_guard l_lock(l_mutex);
+            l_bDone = true;
+            l_cvDone.notify_one();
+        },
+        false);
+
+    std::unique_lock l_lock(l_mutex);
+    l_cvDone.wait(l_lock, [&] { return l_bDone; });
+    if (l_pFailure) {
+        std::rethrow_exception(l_pFailure);
+    }
+}
+
+bool CTaskExecutor::IsOwnThread() const {
+    return std::this_thread::get_id() == m_worker.get_id();
+}
+
+}  // namespace velk::callcontrol::sdk

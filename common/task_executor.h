@@ -1,0 +1,49 @@
+#pragma once
+
+#include <velk/task_executor.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace velk::callcontrol::sdk {
+
+/// The process's serial executor. All engine logic runs here, which is why that logic needs no locks.
+/// Every operation may be called from any thread.
+class CTaskExecutor final : public ITaskExecutor {
+public:
+    /// The current executor, created when there is none. Throws std::system_error when its thread cannot be started.
+    static std::shared_ptr<CTaskExecutor> GetInstance();
+
+    /// Posts to the current executor; without one the task is discarded. Never makes the caller the executor's last
+    /// owner, so a thread that a task joins may call it.
+    static void AddTask(std::function<void()> f_task, bool f_bRunInline);
+
+    /// Whether the caller runs on the current executor's thread.
+    static bool IsExecutorThread();
+
+    /// Runs what is still queued and waits for that. On its own thread it cannot wait: the thread then finishes by
+    /// itself.
+    ~CTaskExecutor() override;
+
+    void DestroyInstance() override;
+    void Post(std::function<void()> f_task, bool f_bRunInline) override;
+
+    /// Runs the task on this executor's thread and returns when it is done: at once when the caller is that thread,
+    /// else after the tasks that are queued. An exception of the task passes to the caller.
+    void RunAndWait(const std::function<void()>& f_task);
+
+    /// Whether the caller runs on this executor's thread, be it the current executor or a forgotten one.
+    bool IsOwnThread() const;
+
+private:
+    class CQueue;
+
+    CTaskExecutor();
+
+    /// Shared with the worker, which may outlive this object.
+    const std::shared_ptr<CQueue> m_pQueue;
+    std::thread m_worker;
+};
+
+}  // namespace velk::callcontrol::sdk

@@ -1,0 +1,95 @@
+#include "common/task_executor.h"
+
+#include <gmock/gmock.h>
+
+#include <future>
+#include <stdexcept>
+
+#include "tests/support/recorder.h"
+
+namespace velk::callcontrol::sdk {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class TaskExecutor : public testing::Test {
+protected:
+    void TearDown() override { Destroy(); }
+
+    void Destroy() {
+        if (executor) {
+            executor->DestroyInstance();
+            executor.reset();
+        }
+    }
+
+    std::function<void()> Record(int step) {
+        return [this, step] { steps.add(step); };
+    }
+
+    /// Keeps the worker busy until the promise is set.
+    std::promise<void> BlockWorker() {
+        std::promise<void> gate;
+        executor->Post([opened = gate.get_future().share()] { opened.wait(); }, false);
+        return gate;
+    }
+
+    test::Recorder<int> steps;
+    std::shared_ptr<CTaskExecutor> executor = CTaskExecutor::GetInstance();
+};
+
+TEST_F(TaskExecutor, RunsTasksInOrderAndSurvivesOneThatThrows) {
+    CTaskExecutor::AddTask(Record(1), false);
+    CTaskExecutor::AddTask([] { throw 42; }, false);
+    CTaskExecutor::AddTask(nullptr, false);
+    executor->RunAndWait(Record(2));
+    EXPECT_THAT(steps.all(), ElementsAre(1, 2));
+}
+
+TEST_F(TaskExecutor, InlinePostDrainsTheQueueOnlyOnTheWorker) {
+    auto gate = BlockWorker();
+    CTaskExecutor::AddTask(
+        [&] {
+            EXPECT_TRUE(CTaskExecutor::IsExecutorThread());
+            CTaskExecutor::AddTask(Record(2), true);
+            steps.add(3);
+        },
+        false);
+    CTaskExecutor::AddTask(Record(1), true);
+    EXPECT_FALSE(CTaskExecutor::IsExecutorThread());
+    EXPECT_THAT(steps.all(), IsEmpty());
+
+    gate.set_value();
+    ASSERT_TRUE(steps.wait_for(3));
+    EXPECT_THAT(steps.all(), ElementsAre(1, 2, 3));
+}
+
+TEST_F(TaskExecutor, OnceForgottenItTakesOnlyDirectPostsAndRunsThemBeforeItEnds) {
+    auto gate = BlockWorker();
+    executor->DestroyInstance();
+    CTaskExecutor::AddTask(Record(1), false);
+    executor->Post(Record(2), false);
+    EXPECT_NE(CTaskExecutor::GetInstance(), executor);
+
+    gate.set_value();
+    Destroy();
+    EXPECT_THAT(steps.all(), ElementsAre(2));
+}
+
+TEST_F(TaskExecutor, MayLoseItsLastReferenceOnItsOwnThread) {
+    auto gate = BlockWorker();
+    executor->Post([&] { Destroy(); }, false);
+    executor->Post(Record(1), false);
+    gate.set_value();
+    EXPECT_TRUE(steps.wait_for(1));
+}
+
+TEST_F(TaskExecutor, RunAndWaitNestsAndPassesFailuresOn) {
+    executor->RunAndWait([&] { executor->RunAndWait(Record(1)); });
+    EXPECT_THAT(steps.all(), ElementsAre(1));
+    EXPECT_THROW(executor->RunAndWait([] { throw std::runtime_error("failed"); }), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace velk::callcontrol::sdk
