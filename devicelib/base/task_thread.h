@@ -44,7 +44,7 @@ public:
     /// Requests a stop and joins.
     void stop();
 
-    /// Waits for the body to return of its own accord.
+    /// Waits for the body to return. It is not woken in its queue, but `stop_requested` is true from here on.
     void join();
 
     /// True unless a body is running and has not been asked to stop.

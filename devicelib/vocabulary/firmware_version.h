@@ -1,10 +1,10 @@
 #pragma once
 
+#include <array>
 #include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace norv::ruvo {
 
@@ -65,12 +65,15 @@ public:
     std::strong_ordering operator<=>(const FirmwareVersion& other) const { return compare(other) <=> 0; }
 
 private:
+    /// Most significant first. A family with fewer parts leaves the rest 0.
+    using parts_t = std::array<unsigned, 5>;
+
     static constexpr unsigned empty_family = 12;
 
-    FirmwareVersion(unsigned family, std::wstring_view format, std::vector<unsigned> parts);
+    FirmwareVersion(unsigned family, std::wstring_view format, parts_t parts);
 
-    std::vector<unsigned> parts_;  ///< Most significant first.
-    std::wstring_view format_;     ///< A literal with one placeholder for each part.
+    parts_t parts_{};
+    std::wstring_view format_ = L"";  ///< A literal with one placeholder for each part.
     unsigned family_ = empty_family;
 };
 
