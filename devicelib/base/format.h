@@ -62,6 +62,10 @@ private:
             return std::wstring_view(argument);
         } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
             return std::string_view(argument);
+        } else if constexpr (std::is_convertible_v<const T&, std::chrono::seconds>) {
+            return std::chrono::seconds(argument);
+        } else if constexpr (std::is_convertible_v<const T&, std::chrono::milliseconds>) {
+            return std::chrono::milliseconds(argument);
         } else {
             return argument;
         }

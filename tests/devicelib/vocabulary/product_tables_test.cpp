@@ -1,0 +1,64 @@
+#include "devicelib/vocabulary/product_tables.h"
+
+#include <gmock/gmock.h>
+
+#include <set>
+
+namespace norv::ruvo {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(ProductTables, TheSpansHaveTheirSizes) {
+    std::vector<std::size_t> sizes;
+    for (int number = 0; number <= 13; ++number) {
+        sizes.push_back(get_product_span(product_span_e{number}).size());
+    }
+    EXPECT_THAT(sizes, ElementsAre(0, 1, 3, 1, 123, 25, 13, 15, 3, 48, 37, 8, 1, 0));
+    EXPECT_THAT(get_product_span(product_span_e::Kel), ElementsAre(busylight_product_id));
+    EXPECT_TRUE(is_in_product_span(product_span_e::CallControlA, 0xB500));
+    EXPECT_FALSE(is_in_product_span(product_span_e::CallControlA, 0x8030));
+}
+
+TEST(ProductTables, TheListsHaveTheirSizesAndDoNotOverlap) {
+    std::vector<std::size_t> sizes;
+    std::set<std::uint16_t> seen;
+    for (const auto& list : {get_device_id_list_1(), get_device_id_list_2(), get_device_id_list_3(),
+                             get_device_id_list_4(), get_device_id_list_5(), get_device_id_list_6()}) {
+        sizes.push_back(list.size());
+        for (const hardware_id_t& id : list) {
+            EXPECT_TRUE(seen.insert(id.product_id).second) << id.product_id;
+            EXPECT_EQ(id.vendor_id, sizes.size() == 6 ? 0x04D8 : build_settings::usb_vendor_id);
+        }
+    }
+    EXPECT_THAT(sizes, ElementsAre(1, 240, 8, 2, 8, 3));
+    EXPECT_FALSE(seen.contains(0x0600));
+}
+
+TEST(ProductTables, RolesBelongToNormalProductIds) {
+    std::vector<int> counts(10);
+    for (int id = 0; id <= 0xFFFF; ++id) {
+        ++counts.at(static_cast<std::size_t>(get_product_role(static_cast<std::uint16_t>(id))));
+    }
+    EXPECT_THAT(counts, ElementsAre(0x10000 - 68, 35, 15, 1, 3, 11, 1, 0, 1, 1));
+    EXPECT_EQ(get_product_role(0x002D), device_role_e::Dongle);
+    EXPECT_EQ(get_product_role(0x802D), device_role_e::Unknown);
+}
+
+TEST(ProductTables, RebootGroupsJoinProductsOfOneRole) {
+    ASSERT_EQ(get_reboot_pid_groups().size(), 4u);
+    for (const auto group : get_reboot_pid_groups()) {
+        for (const usb_id_t& id : group) {
+            EXPECT_EQ(get_product_role(id.product_id), device_role_e::Dongle) << id.product_id;
+        }
+    }
+}
+
+TEST(ProductTables, FindsAProductByItsWholeName) {
+    EXPECT_EQ(find_product_id(build_settings::product_names[1]), 0x0040);
+    EXPECT_EQ(find_product_id(build_settings::product_names[5]), 0x0065);
+    EXPECT_EQ(find_product_id(std::wstring(build_settings::product_names[0]) + L" "), std::nullopt);
+}
+
+}  // namespace
+}  // namespace norv::ruvo
