@@ -1,0 +1,181 @@
+#include "tests/sim/windows/camera.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace sim {
+namespace {
+
+constexpr uint32_t kPropertyCode = 0x2F0003;
+constexpr uint32_t kTopology = 0x10000000;
+constexpr uint32_t kAuto = 1;
+constexpr uint32_t kManual = 2;
+
+// A request, which is also the data of a standard control.
+constexpr size_t kIdAt = 16;
+constexpr size_t kTypeAt = 20;
+constexpr size_t kNodeAt = 24;
+constexpr size_t kValueAt = 24;
+constexpr size_t kModeAt = 28;
+constexpr size_t kCapabilitiesAt = 32;
+constexpr size_t kRecordSize = 40;
+
+struct KnownSet {
+    Camera::Set set;
+    GUID guid;
+    std::optional<uint32_t> node;
+};
+
+constexpr KnownSet kSets[] = {
+    {Camera::Set::CameraControl, {0xC6E13370, 0x30AC, 0x11D0, {0xA1, 0x8C, 0x00, 0xA0, 0xC9, 0x11, 0x89, 0x56}}, {}},
+    {Camera::Set::VideoProcAmp, {0xC6E13360, 0x30AC, 0x11D0, {0xA1, 0x8C, 0x00, 0xA0, 0xC9, 0x11, 0x89, 0x56}}, {}},
+    {Camera::Set::UnitA, {0xA7A6A934, 0x3A4A, 0x4351, {0x85, 0xF4, 0x04, 0x2E, 0xF2, 0xCD, 0xCA, 0xAB}}, 4},
+    {Camera::Set::UnitB, {0x0C34DF1C, 0x33EC, 0x427A, {0xA6, 0x69, 0x29, 0x2B, 0xAB, 0x69, 0xD9, 0x8F}}, 8},
+};
+
+uint32_t word_at(const Bytes& bytes, size_t offset) {
+    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | uint32_t{bytes[offset + 3]} << 24;
+}
+
+void put_word(Bytes& bytes, size_t offset, uint32_t word) {
+    for (size_t index = 0; index < 4; ++index) {
+        bytes[offset + index] = static_cast<uint8_t>(word >> 8 * index);
+    }
+}
+
+/// Numbers of a byte each in an extension unit, and of four otherwise.
+Bytes encode(bool in_unit, std::initializer_list<int32_t> numbers) {
+    Bytes bytes;
+    for (const int32_t number : numbers) {
+        for (int index = 0; index < (in_unit ? 1 : 4); ++index) {
+            bytes.push_back(static_cast<uint8_t>(number >> 8 * index));
+        }
+    }
+    return bytes;
+}
+
+/// A description of 40 bytes, a members header of 16, and the member.
+Bytes describe(const Camera::Control& control, const Bytes& member) {
+    Bytes reply(56 + member.size());
+    put_word(reply, 0, control.writable ? 0x203 : 0x201);
+    put_word(reply, 4, reply.size());
+    put_word(reply, 32, 1);
+    put_word(reply, 44, member.size());
+    put_word(reply, 48, 1);
+    std::copy(member.begin(), member.end(), reply.begin() + 56);
+    return reply;
+}
+
+Bytes current_record(const Camera::Control& control) {
+    Bytes record(kRecordSize);
+    put_word(record, kValueAt, control.value);
+    put_word(record, kModeAt, control.is_auto ? kAuto : kManual);
+    put_word(record, kCapabilitiesAt, control.auto_capable ? kAuto | kManual : kManual);
+    return record;
+}
+
+}  // namespace
+
+Camera::Camera() : UsbDevice({.product_id = 0x0F01, .product = L"Velk Camera"}) {}
+
+void Camera::add_control(Set set, uint32_t id, const Control& control) {
+    const std::lock_guard lock(controls_mutex_);
+    controls_[{set, id}] = control;
+}
+
+Camera::Control Camera::control(Set set, uint32_t id) const {
+    const std::lock_guard lock(controls_mutex_);
+    return controls_.at({set, id});
+}
+
+void Camera::cut_replies(Request request, size_t size) {
+    const std::lock_guard lock(controls_mutex_);
+    cuts_[request] = size;
+}
+
+void Camera::refuse(Request request, uint32_t error) {
+    const std::lock_guard lock(controls_mutex_);
+    refusals_[request] = error;
+}
+
+uint32_t Camera::device_control(uint32_t code, const Bytes& request, Bytes& data) {
+    const std::lock_guard lock(controls_mutex_);
+    if (code != kPropertyCode || request.size() != kRecordSize) {
+        return violate("not a property request of 40 bytes");
+    }
+    const auto known = std::find_if(std::begin(kSets), std::end(kSets), [&](const KnownSet& set) {
+        return std::memcmp(&set.guid, request.data(), sizeof(GUID)) == 0;
+    });
+    if (known == std::end(kSets)) {
+        return violate("an unknown property set");
+    }
+    const uint32_t type = word_at(request, kTypeAt);
+    if (known->node != ((type & kTopology) != 0 ? std::optional(word_at(request, kNodeAt)) : std::nullopt)) {
+        return violate("a property set addressed to the wrong node");
+    }
+    const auto kind = static_cast<Request>(type & ~kTopology);
+    if (refusals_.contains(kind)) {
+        return refusals_[kind];
+    }
+    const auto found = controls_.find({known->set, word_at(request, kIdAt)});
+    if (found == controls_.end()) {
+        return known->node ? ERROR_SET_NOT_FOUND : ERROR_NOT_FOUND;
+    }
+    return serve(kind, known->node.has_value(), found->second, data);
+}
+
+uint32_t Camera::serve(Request request, bool in_unit, Control& control, Bytes& data) {
+    Bytes reply;
+    switch (request) {
+    case Request::Write:
+        return write(in_unit, control, data);
+    case Request::Get:
+        reply = in_unit ? encode(true, {control.value}) : current_record(control);
+        break;
+    case Request::BasicSupport:
+        reply = describe(control, in_unit ? encode(true, {control.step, control.minimum, control.maximum})
+                                          : encode(false, {control.step, 0, control.minimum, control.maximum}));
+        break;
+    case Request::DefaultValues:
+        reply = describe(control, encode(in_unit, {control.default_value}));
+        break;
+    default:
+        return violate("an unknown kind of request");
+    }
+    if (reply.size() > data.size()) {
+        return violate("no room for the reply");
+    }
+    if (cuts_.contains(request)) {
+        reply.resize(std::min(reply.size(), cuts_[request]));
+    }
+    data = reply;
+    return ERROR_SUCCESS;
+}
+
+uint32_t Camera::write(bool in_unit, Control& control, Bytes& data) {
+    if (data.size() != (in_unit ? 1 : kRecordSize)) {
+        return violate("a value of the wrong size");
+    }
+    const uint32_t mode = in_unit ? kManual : word_at(data, kModeAt);
+    if (mode != kAuto && mode != kManual) {
+        return violate("a value that is neither automatic nor manual");
+    }
+    const int32_t value = in_unit ? static_cast<int8_t>(data[0]) : static_cast<int32_t>(word_at(data, kValueAt));
+    if (!control.writable ||
+        (mode == kAuto ? !control.auto_capable : value < control.minimum || value > control.maximum)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    control.value = value;
+    control.is_auto = mode == kAuto;
+    data.clear();
+    return ERROR_SUCCESS;
+}
+
+uint32_t Camera::violate(const char* text) {
+    add_violation(std::string("camera: ") + text);
+    return ERROR_INVALID_PARAMETER;
+}
+
+}  // namespace sim
