@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "devicelib/base/result.h"
@@ -68,6 +69,10 @@ private:
     PROPVARIANT value_{};
 };
 
+// COM interfaces have no virtual destructor, because only `Release` destroys an object.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
 /// `IUnknown` for an object that implements one interface. Make it with `make_com_object`.
 template <class Interface>
 class UnknownBase : public Interface {
@@ -101,6 +106,8 @@ protected:
 private:
     std::atomic<ULONG> references_ = 1;
 };
+
+#pragma GCC diagnostic pop
 
 template <class Object, class... Args>
 ComPtr<Object> make_com_object(Args&&... arguments) {
