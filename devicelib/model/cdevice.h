@@ -232,6 +232,8 @@ private:
     /// An action for the device's own queue, which must not own the device.
     Action make_task(std::function<void(CDevice&)> task);
     std::shared_ptr<FirmwareUpdateOperation> get_pending_update() const;
+    /// `set_state`, and tells the listeners if that changed anything.
+    void change_state(device_state_e state);
 
     result_e execute_task(const std::wstring& name, void (DeviceTasks::*task)());
     result_e handle_task_failure(const std::wstring& name, result_e code, const std::wstring& message);
@@ -239,6 +241,7 @@ private:
     void components_task(component_status_e status);
 
     void for_each_interface(const interface_visitor_t& visitor) const;
+    bool has_hid_usage(const usage_t& usage) const;
     internal_device_details_t::validator_t serial_validator() const;
     result_e wait_for_endpoint(audio_endpoint_e type, const std::function<result_e(audio_endpoint_e)>& lookup);
 
