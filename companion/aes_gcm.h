@@ -38,8 +38,7 @@ public:
                            std::span<std::uint8_t> f_output, std::span<const std::uint8_t> f_tag) = 0;
 };
 
-/// Returns null on failure, with the name of the step that failed in `f_strFailedStep`.
-std::unique_ptr<IAesGcm> CreateAesGcm(std::span<const std::uint8_t, IAesGcm::kKeySize> f_key,
-                                      std::string& f_strFailedStep);
+/// Returns null on failure, with a line for the log in `f_strError`.
+std::unique_ptr<IAesGcm> CreateAesGcm(std::span<const std::uint8_t, IAesGcm::kKeySize> f_key, std::string& f_strError);
 
 }  // namespace velk_sdk::internal::secure_ipc

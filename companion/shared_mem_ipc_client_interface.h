@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "common/monotonic_clock.h"
 #include "companion/bytes.h"
 
 namespace velk_sdk::internal::secure_ipc_client::shared_mem {
@@ -12,6 +13,9 @@ struct MailboxTiming {
 
     /// How long a stopping mailbox tries for the lock, to write what is still queued.
     std::chrono::milliseconds lastAttempt{30};
+
+    /// For the timestamps in the segment.
+    velk::common::Clock clock = velk::common::MonotonicMs;
 };
 
 /// Hears from the mailbox, in tasks posted to the executor.
