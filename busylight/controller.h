@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@
 
 namespace norv::ruvo {
 struct busylight_state_t;
-}
+struct color_t;
+}  // namespace norv::ruvo
 
 namespace velk_sdk::busylight {
 
@@ -66,6 +68,89 @@ public:
 
     void AddDevice(std::shared_ptr<norv::ruvo::Device> f_pDevice) override;
     void RemoveDevice(std::shared_ptr<norv::ruvo::Device> f_pDevice) override;
+
+private:
+    using LightState = norv::ruvo::busylight_state_t;
+    using LightConfigs = std::map<std::string, BLLightConfig>;
+
+    CBLController(std::shared_ptr<IBusyLightLogger> f_pLogger, bool f_bUseSharedMemory,
+                  std::shared_ptr<TaskExecutor> f_pTaskExecutor, BLTiming f_timing);
+
+    void Log(LogLevel f_eLevel, const std::string& f_strText) const { m_pLogger->Log(f_eLevel, f_strText); }
+
+    // Writing the lights: controller.cpp. WriteToBLDevice calls the listener, which may release the controller, so
+    // whoever goes on after it holds a share.
+    bool WriteToBLDevice();
+    LightState ComposeLightState(bool f_bRing) const;
+    void NotifyPlatformListener() const;
+    bool SetBLDevice(LightState f_state);
+    void SwitchLightsOff();
+
+    // The priority rule: controller_derivation.cpp.
+    void DeriveFinalState(bool& f_bRing);
+    bool DeriveCallState(std::string& f_strCallState, bool& f_bRing) const;
+    bool IsIMNotificationActive(std::string& f_strSoftphone) const;
+    std::string GetFinalStateFromPresenceState(std::string& f_strSoftphone) const;
+    bool CallStateOutranksIM(const std::string& f_strCallState) const;
+
+    // The settings: controller_settings.cpp.
+    void SetDefaultConfiguration();
+    void SetBrightness(const std::string& f_strName);
+    void MergeCallStateSettings(const LightConfigs& f_mapConfigs, const std::string& f_strSource);
+    void MergePresenceSettings(const LightConfigs& f_mapConfigs, const std::string& f_strSource);
+    void RingtonePreview();
+    norv::ruvo::color_t ConvertHexToRGBColor(const std::string& f_strColor) const;
+    void ApplyColor(LightState& f_state, const std::string& f_strColor) const;
+
+    // The softphones' entries: controller_softphones.cpp. The two On... operations run on helper threads.
+    BLStateInfo* FindSoftphone(const std::string& f_strSoftphone) const;
+    BLStateInfo& FindOrAddSoftphone(const std::string& f_strSoftphone);
+    void UpdateBLStateMap(const SoftphoneStateInfo& f_stateInfo);
+    void OpenSharedTable();
+    void CloseSharedTable();
+    void Publish(const SoftphoneStateInfo& f_stateInfo);
+    void Withdraw(const std::string& f_strSoftphone);
+    void OnSharedMemData(const std::vector<BLStateInfo>& f_vecStates);
+    void ProcessBLStateFromSharedMemData(const std::vector<BLStateInfo>& f_vecStates);
+    void AdoptMergedState(const BLStateInfo& f_state);
+    void StartIMClearTimer(BLStateInfo& f_entry);
+    void OnIMNotificationTimeout(const std::string& f_strSoftphone);
+    void ClearIMNotification(const std::string& f_strSoftphone);
+    void PostToSelf(std::function<void(CBLController&)> f_task);
+
+    std::map<std::string, std::shared_ptr<BLStateInfo>> m_mapSoftphoneStates;
+    int m_nBrightnessDivisor = 1;
+    std::string m_strDefaultSoftphone;
+    std::string m_strCurrentState;      ///< "IMNotification" or the governing presence.
+    std::string m_strFinalState;        ///< What the lights show: that, or a call state.
+    std::string m_strCurrentSoftphone;  ///< Whose `m_strCurrentState` is.
+    const std::shared_ptr<IBusyLightLogger> m_pLogger;
+    const std::shared_ptr<TaskExecutor> m_pTaskExecutor;
+    std::map<std::string, std::shared_ptr<CBLDevice>> m_mapBLDevices;  ///< By instance id.
+    const std::shared_ptr<BLConfigValues> m_pConfig;
+    bool m_bDeviceUpgradeInProgress = false;
+    int m_nUpgradeDeviceType = 0;
+    bool m_bRingtonePreview = false;
+    bool m_bSoftphoneIntegration = true;
+    const bool m_bUseSharedMemory;
+    std::shared_ptr<internal::IBLSharedMem> m_pSharedMem;
+
+    /// What this process last gave the table for each of its softphones. The entries above lag a cycle behind.
+    std::map<std::string, BLStateInfo> m_mapPublishedStates;
+
+    /// Softphones that have left, but which a merged list that was already under way may still name.
+    std::set<std::string> m_setWithdrawnSoftphones;
+
+    std::string m_strIMNotificationPriority = BLStateName::IMNotification;
+    velk::callcontrol::sdk::IPlatformListener* m_pPlatformListener = nullptr;
+    const BLTiming m_timing;
+
+    /// From a reset until a softphone reports again. Work that was queued behind the reset must not switch on a
+    /// light that nobody is left to switch off.
+    bool m_bStoodDown = false;
+
+    /// Tells a write that the listener has caused a newer one.
+    unsigned m_nWriteCount = 0;
 };
 
 }  // namespace velk_sdk::busylight

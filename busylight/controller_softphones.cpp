@@ -1,0 +1,229 @@
+// The controller's entry for each softphone: fed by the call engine in local mode and by the shared table otherwise.
+
+#include <algorithm>
+#include <system_error>
+
+#include "busylight/controller.h"
+#include "busylight/delayed_action.h"
+#include "busylight/shared_table.h"
+
+namespace velk_sdk::busylight {
+
+void CBLController::HandleStateInfo(const SoftphoneStateInfo& f_stateInfo) {
+    if (f_stateInfo.softphoneName.empty()) {
+        Log(LogLevel::Warning, "[HandleStateInfo]Softphone name is empty. Event not processed");
+        return;
+    }
+    Log(LogLevel::Info,
+        "Update call state and presence state into BL state map for the SP : " + f_stateInfo.softphoneName);
+    m_bStoodDown = false;
+    if (m_bUseSharedMemory) {
+        Publish(f_stateInfo);
+        return;
+    }
+
+    const auto l_pSelf = shared_from_this();
+    UpdateBLStateMap(f_stateInfo);
+    const bool l_bWritten = WriteToBLDevice();
+    Log(LogLevel::Info, l_bWritten ? "[HandleStateInfo]Busy Light state is updated successfully"
+                                   : "[HandleStateInfo]Busy Light state is not updated");
+}
+
+void CBLController::RemoveSoftphone(const std::string& f_strSoftphone) {
+    const auto l_pSelf = shared_from_this();
+    if (m_bUseSharedMemory) {
+        Withdraw(f_strSoftphone);
+    } else if (m_mapSoftphoneStates.erase(f_strSoftphone) != 0) {
+        WriteToBLDevice();
+    }
+}
+
+BLStateInfo* CBLController::FindSoftphone(const std::string& f_strSoftphone) const {
+    const auto l_it = m_mapSoftphoneStates.find(f_strSoftphone);
+    return l_it == m_mapSoftphoneStates.end() ? nullptr : l_it->second.get();
+}
+
+BLStateInfo& CBLController::FindOrAddSoftphone(const std::string& f_strSoftphone) {
+    if (BLStateInfo* l_pEntry = FindSoftphone(f_strSoftphone)) {
+        return *l_pEntry;
+    }
+    const auto l_pEntry = std::make_shared<BLStateInfo>();
+    l_pEntry->softphoneName = f_strSoftphone;
+    m_mapSoftphoneStates.emplace(f_strSoftphone, l_pEntry);
+    return *l_pEntry;
+}
+
+void CBLController::UpdateBLStateMap(const SoftphoneStateInfo& f_stateInfo) {
+    const bool l_bNew = FindSoftphone(f_stateInfo.softphoneName) == nullptr;
+    BLStateInfo& l_entry = FindOrAddSoftphone(f_stateInfo.softphoneName);
+    l_entry.presenting = f_stateInfo.presenting;
+    l_entry.callState = GetBLCallStateName(f_stateInfo.callState);
+    if (!f_stateInfo.presence.empty() && (l_bNew || f_stateInfo.presence != l_entry.presence)) {
+        l_entry.presence = f_stateInfo.presence;
+        l_entry.presenceTime = static_cast<std::uint64_t>(m_timing.clock());
+    }
+    if (f_stateInfo.imNotification) {
+        StartIMClearTimer(l_entry);
+    }
+}
+
+void CBLController::OpenSharedTable() {
+    m_pSharedMem = std::make_shared<internal::CBLSharedMemImpl>(
+        m_pLogger.get(), [this](const std::vector<BLStateInfo>& f_vecStates) { OnSharedMemData(f_vecStates); },
+        m_timing);
+}
+
+void CBLController::CloseSharedTable() {
+    // What is still staged is left to expire. The process that frees a slot rewrites the lights; were that this one,
+    // its list might find nobody left to act on it.
+    m_pSharedMem.reset();
+    for (const auto& [l_strName, l_state] : m_mapPublishedStates) {
+        m_setWithdrawnSoftphones.insert(l_strName);
+    }
+    m_mapPublishedStates.clear();
+}
+
+void CBLController::Publish(const SoftphoneStateInfo& f_stateInfo) {
+    if (!m_pSharedMem) {
+        OpenSharedTable();
+    }
+    const std::string& l_strName = f_stateInfo.softphoneName;
+    const auto l_itLast = m_mapPublishedStates.find(l_strName);
+    BLStateInfo l_state;
+    if (l_itLast != m_mapPublishedStates.end()) {
+        l_state = l_itLast->second;
+    } else {
+        l_state.softphoneName = l_strName;
+        l_state.presenceAssumed = true;
+    }
+
+    l_state.presenting = f_stateInfo.presenting;
+    l_state.callState = GetBLCallStateName(f_stateInfo.callState);
+    l_state.imNotification |= f_stateInfo.imNotification;  // Only its timer ends a notification.
+    if (!f_stateInfo.presence.empty()) {
+        l_state.presence = f_stateInfo.presence;
+        l_state.presenceAssumed = false;
+    }
+
+    if (!m_pSharedMem->UpdateBLState(l_state)) {
+        Log(LogLevel::Warning, "Busy Light state is not updated into shared mem structure");
+        return;
+    }
+    m_mapPublishedStates[l_strName] = std::move(l_state);
+    m_setWithdrawnSoftphones.erase(l_strName);
+}
+
+void CBLController::Withdraw(const std::string& f_strSoftphone) {
+    const auto l_published = m_mapPublishedStates.extract(f_strSoftphone);
+    if (!l_published) {
+        return;
+    }
+    BLStateInfo l_state;
+    l_state.inUse = false;
+    l_state.softphoneName = f_strSoftphone;
+    l_state.presence = l_published.mapped().presence;
+    l_state.presenceAssumed = l_published.mapped().presenceAssumed;
+    l_state.callState = GetBLCallStateName(UNDEFINED);
+    m_pSharedMem->UpdateBLState(l_state);
+    m_setWithdrawnSoftphones.insert(f_strSoftphone);
+    m_mapSoftphoneStates.erase(f_strSoftphone);
+}
+
+void CBLController::OnSharedMemData(const std::vector<BLStateInfo>& f_vecStates) {
+    PostToSelf([f_vecStates](CBLController& f_self) { f_self.ProcessBLStateFromSharedMemData(f_vecStates); });
+}
+
+void CBLController::ProcessBLStateFromSharedMemData(const std::vector<BLStateInfo>& f_vecStates) {
+    if (!m_bUseSharedMemory) {
+        Log(LogLevel::Warning, "ProcessBLStateFromSharedMemData should be called only on standalone case");
+        return;
+    }
+    Log(LogLevel::Info, "Process BL states received from shared memory");
+
+    const auto l_isUnlisted = [&](const std::string& f_strName) {
+        return std::ranges::find(f_vecStates, f_strName, &BLStateInfo::softphoneName) == f_vecStates.end();
+    };
+    std::erase_if(m_mapSoftphoneStates, [&](const auto& f_entry) { return l_isUnlisted(f_entry.first); });
+    std::erase_if(m_setWithdrawnSoftphones, l_isUnlisted);
+    for (const BLStateInfo& l_state : f_vecStates) {
+        if (!m_setWithdrawnSoftphones.contains(l_state.softphoneName)) {
+            AdoptMergedState(l_state);
+        }
+    }
+
+    if (m_bStoodDown && m_mapSoftphoneStates.empty()) {
+        SwitchLightsOff();
+    } else {
+        WriteToBLDevice();
+    }
+}
+
+void CBLController::AdoptMergedState(const BLStateInfo& f_state) {
+    Log(LogLevel::Info, "Update BL state info for softphone: " + f_state.softphoneName);
+    BLStateInfo& l_entry = FindOrAddSoftphone(f_state.softphoneName);
+    l_entry.presence = f_state.presence;
+    l_entry.callState = f_state.callState;
+    l_entry.imNotification = f_state.imNotification;
+    l_entry.presenceTime = f_state.presenceTime;
+    l_entry.presenting = f_state.presenting;
+
+    // The process that published a notification ends it.
+    const auto l_itOwn = m_mapPublishedStates.find(f_state.softphoneName);
+    if (f_state.imNotification && l_itOwn != m_mapPublishedStates.end() && l_itOwn->second.imNotification) {
+        StartIMClearTimer(l_entry);
+    }
+}
+
+void CBLController::StartIMClearTimer(BLStateInfo& f_entry) {
+    if (f_entry.imClearTimer) {
+        return;
+    }
+    try {
+        f_entry.imClearTimer = std::make_shared<DelayedAction>(
+            static_cast<int>(m_timing.imNotificationDuration.count()),
+            [this, l_strName = f_entry.softphoneName] { OnIMNotificationTimeout(l_strName); });
+        f_entry.imNotification = true;
+    } catch (const std::system_error& l_error) {
+        Log(LogLevel::Error, std::string("Failed to start the IM Notification timer: ") + l_error.what());
+    }
+}
+
+void CBLController::OnIMNotificationTimeout(const std::string& f_strSoftphone) {
+    PostToSelf([f_strSoftphone](CBLController& f_self) { f_self.ClearIMNotification(f_strSoftphone); });
+}
+
+void CBLController::ClearIMNotification(const std::string& f_strSoftphone) {
+    BLStateInfo* l_pEntry = FindSoftphone(f_strSoftphone);
+    if (l_pEntry == nullptr) {
+        return;
+    }
+    l_pEntry->imNotification = false;
+    l_pEntry->imClearTimer.reset();
+    if (!m_bUseSharedMemory) {
+        WriteToBLDevice();
+        return;
+    }
+
+    // Publishing the entry instead would undo whatever the softphone has reported since the last merged list.
+    const auto l_itOwn = m_mapPublishedStates.find(f_strSoftphone);
+    if (l_itOwn == m_mapPublishedStates.end()) {
+        return;
+    }
+    l_itOwn->second.imNotification = false;
+    if (m_pSharedMem->UpdateBLState(l_itOwn->second)) {
+        Log(LogLevel::Info, "Update IM Notification status to BL shared Mem");
+    } else {
+        Log(LogLevel::Warning, "Failed to update IM Notification status to BL shared Mem");
+    }
+}
+
+void CBLController::PostToSelf(std::function<void(CBLController&)> f_task) {
+    // The calling thread never takes a share: as the last owner it would have to join itself.
+    m_pTaskExecutor->Post([l_pWeakSelf = weak_from_this(), l_task = std::move(f_task)] {
+        if (const auto l_pSelf = l_pWeakSelf.lock()) {
+            l_task(*l_pSelf);
+        }
+    });
+}
+
+}  // namespace velk_sdk::busylight
