@@ -67,6 +67,10 @@ bool CLockWord::TryTake() const {
     return Swap(m_segment.As<LockObject>().word, kFree, kHeld);
 }
 
+bool CLockWord::IsTaken() const {
+    return std::atomic_ref(m_segment.As<LockObject>().word).load() != kFree;
+}
+
 void CLockWord::GiveBack() const {
     Swap(m_segment.As<LockObject>().word, kHeld, kFree);
 }

@@ -23,6 +23,9 @@ public:
     /// Swaps the word from 0 to 1; false when it was not 0.
     bool TryTake() const;
 
+    /// Whether anybody has the word; changes nothing.
+    bool IsTaken() const;
+
     /// Swaps the word from 1 to 0.
     void GiveBack() const;
 
