@@ -6,11 +6,7 @@
 
 #include "common/device_event_listener.h"
 #include "common/host_log.h"
-
-namespace norv::ruvo {
-class DeviceEnumerator;
-class DeviceFilter;
-}  // namespace norv::ruvo
+#include "devicelib/model/device_enumerator.h"
 
 namespace wendle {
 
@@ -36,12 +32,14 @@ public:
 
 class CDeviceScanner final : public IDeviceScanner, public std::enable_shared_from_this<CDeviceScanner> {
 public:
+    using EnumeratorFactory = decltype(&norv::ruvo::DeviceEnumerator::create);
+
     /// The process's scanner. Only the call that creates it uses the arguments. Lighting devices go to the busylight
     /// controller and all others to the headset controller, on the executor thread.
-    static std::shared_ptr<CDeviceScanner> GetInstance(velk::callcontrol::sdk::ILogger* f_pLogger,
-                                                       std::weak_ptr<IDeviceEventListener> f_pHeadsetController,
-                                                       std::weak_ptr<IDeviceEventListener> f_pBusylightController,
-                                                       bool f_bRuvoVerboseLogging);
+    static std::shared_ptr<CDeviceScanner> GetInstance(
+        velk::callcontrol::sdk::ILogger* f_pLogger, std::weak_ptr<IDeviceEventListener> f_pHeadsetController,
+        std::weak_ptr<IDeviceEventListener> f_pBusylightController, bool f_bRuvoVerboseLogging,
+        EnumeratorFactory f_createEnumerator = &norv::ruvo::DeviceEnumerator::create);
 
     void StartDeviceTracking() override;
     void StopDeviceTracking() override;
@@ -49,7 +47,8 @@ public:
 
 private:
     CDeviceScanner(velk::callcontrol::sdk::ILogger* f_pLogger, std::weak_ptr<IDeviceEventListener> f_pHeadsetController,
-                   std::weak_ptr<IDeviceEventListener> f_pBusylightController, bool f_bRuvoVerboseLogging);
+                   std::weak_ptr<IDeviceEventListener> f_pBusylightController, bool f_bRuvoVerboseLogging,
+                   EnumeratorFactory f_createEnumerator);
 
     bool Init();
     void StartDeviceTrackingTask();
@@ -57,6 +56,7 @@ private:
 
     const velk::common::HostLog m_log;
     const bool m_bRuvoVerboseLogging;
+    const EnumeratorFactory m_createEnumerator;
     const std::shared_ptr<CRuvoDeviceListener> m_pDeviceListener;
     std::atomic<bool> m_bTrackingWanted = false;  ///< What was last asked for; the tasks catch up with it.
 

@@ -81,6 +81,7 @@ private:
 
     // headset_controller.cpp: softphones and their active devices. A search gives the first match, or null.
     std::vector<CCHandlerKey> SnapshotKeys() const;
+    bool IsListening(const CCHandlerKey& f_key) const;
     CCHandlerEntry* FindEntry(const CCHandlerKey& f_key);
     Softphone* FindByHandler(const ISoftphoneEventHandler* f_pHandler);
     Softphone* FindByListener(const IHeadsetEventListener* f_pListener);
@@ -93,8 +94,7 @@ private:
     void NotifyVeduzavion(const CCHandlerKey& f_key, const HeadsetInfoSt& f_stHeadset, bool f_bConnected);
 
     // headset_controller_devices.cpp: headsets that come, go and are used.
-    std::shared_ptr<IHeadset> OpenHeadset(const std::shared_ptr<norv::ruvo::Device>& f_pDevice,
-                                          const std::string& f_strId);
+    std::shared_ptr<IHeadset> OpenHeadset(std::shared_ptr<norv::ruvo::Device> f_pDevice, const std::string& f_strId);
     void ReplaceRemovedActiveDevice(const HeadsetInfoSt& f_stRemoved);
     void NotifyDeviceVeduzavAndDisconnect(const HeadsetInfoSt& f_stHeadset, bool f_bConnected);
     void DispatchHeadsetEvent(const std::string& f_strId, HeadsetEvent f_eEvent, bool f_bState);
