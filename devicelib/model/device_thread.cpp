@@ -118,7 +118,7 @@ void DeviceThreadWithNestedEnumerator::resume() {
 void DeviceThreadWithNestedEnumerator::terminate() {
     log_trace(L"DeviceThreadWithNestedEnumerator::terminate entered");
     if (is_current()) {
-        thread_.request_stop();
+        thread_.stop();  // Leaves the joining to `TaskThread::join_detached_threads`.
         return;
     }
 

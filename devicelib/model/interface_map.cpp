@@ -234,10 +234,15 @@ void InterfaceMap::remove_interfaces_if(const std::function<bool(const os_interf
 std::vector<std::shared_ptr<CDevice>> InterfaceMap::take_vanished_devices() {
     std::vector<std::shared_ptr<CDevice>> vanished;
     for (entry_t& entry : entries_) {
-        if (entry.device && !entry.has_monitored_interface() && !entry.device->is_nested() &&
-            !entry.device->reboot_requested()) {
+        if (entry.has_monitored_interface() ||
+            (entry.device && (entry.device->is_nested() || entry.device->reboot_requested()))) {
+            continue;
+        }
+        if (entry.device) {
             vanished.push_back(std::exchange(entry.device, nullptr));
         }
+        // Audio endpoints may keep the entry alive until the next plugging, which has to be identified afresh.
+        entry.hardware_id.reset();
     }
     entries_.remove_if([](const entry_t& entry) { return !entry.device && entry.interfaces.empty(); });
     return vanished;
