@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 
 #include "devicelib/io/video_settings.h"
 #include "devicelib/protocols/ks_property.h"

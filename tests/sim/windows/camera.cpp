@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+
+#include "tests/sim/windows/machine.h"
 
 namespace sim {
 namespace {
@@ -98,6 +101,15 @@ void Camera::cut_replies(Request request, size_t size) {
 void Camera::refuse(Request request, uint32_t error) {
     const std::lock_guard lock(controls_mutex_);
     refusals_[request] = error;
+}
+
+std::wstring Camera::install_driver() {
+    const auto self = std::static_pointer_cast<Camera>(shared_from_this());
+    return machine().add_function(*this, L"Camera", kCameraClass,
+                                  control_driver([self](DWORD code, const Bytes& request, Bytes data) {
+                                      const DWORD error = self->device_control(code, request, data);
+                                      return error == ERROR_SUCCESS ? Reply{error, data} : Reply{error};
+                                  }));
 }
 
 uint32_t Camera::device_control(uint32_t code, const Bytes& request, Bytes& data) {

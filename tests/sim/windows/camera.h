@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <optional>
+#include <string>
 #include <utility>
 
 #include "tests/sim/usb_device.h"
@@ -42,11 +42,12 @@ public:
     /// From now on a kind of request fails with a Windows error.
     void refuse(Request request, uint32_t error);
 
-    /// For the back end: one DeviceIoControl. `data` is its output buffer, which is cut to what was returned. The
-    /// answer is a Windows error number.
-    uint32_t device_control(uint32_t code, const Bytes& request, Bytes& data);
+    /// Makes the camera interface of this plugged device appear, and answers with its path.
+    std::wstring install_driver();
 
 private:
+    // Each answers with a Windows error number. `data` is the output buffer, and is cut to what is returned.
+    uint32_t device_control(uint32_t code, const Bytes& request, Bytes& data);
     uint32_t serve(Request request, bool in_unit, Control& control, Bytes& data);
     uint32_t write(bool in_unit, Control& control, Bytes& data);
     uint32_t violate(const char* text);
