@@ -10,14 +10,16 @@
 #include "devicelib/base/exception.h"
 #include "devicelib/model/creators.h"
 
-#include <functiondiscoverykeys_devpkey.h>
-
 namespace norv::ruvo {
 namespace wasapi {
 namespace {
 
 constexpr GUID volume_node_type{STATIC_KSNODETYPE_VOLUME};
 constexpr GUID mute_node_type{STATIC_KSNODETYPE_MUTE};
+
+/// PKEY_Device_FriendlyName, which no import library defines.
+constexpr PROPERTYKEY friendly_name_key{{0xA45C254E, 0xDF1C, 0x4EFD, {0x80, 0x20, 0x67, 0xD1, 0x46, 0xA8, 0x50, 0xE0}},
+                                        14};
 
 audio_endpoint_e get_data_flow(const ComPtr<IMMDevice>& device) {
     ComPtr<IMMEndpoint> endpoint;
@@ -35,7 +37,7 @@ std::wstring get_endpoint_friendly_name(IMMDevice& device) {
     ComPropVariant name;
     if (log_if_failed(device.OpenPropertyStore(STGM_READ, &properties),
                       L"get_endpoint_friendly_name: failed to open device property store") ||
-        log_if_failed(properties->GetValue(PKEY_Device_FriendlyName, name.put()),
+        log_if_failed(properties->GetValue(friendly_name_key, name.put()),
                       L"get_endpoint_friendly_name: failed to retrieve friendly name from device properties")) {
         return {};
     }
