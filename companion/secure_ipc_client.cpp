@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "common/process_instance.h"
 #include "companion/shared_mem_ipc_client.h"
 
 namespace velk_sdk::internal::secure_ipc_client {
@@ -17,8 +18,7 @@ constexpr int kVersionWithCommonKey = 1;
 constexpr int kFirstVersionWithTag = 3;
 constexpr int kFirstVersionWithUserStatus = 4;  // presenting, instant message, presence, do not disturb
 
-std::mutex s_instanceMutex;
-std::shared_ptr<CSecureIPCClient> s_pInstance;
+velk::common::ProcessInstance<CSecureIPCClient> s_instance;
 
 Bytes MakeClientId() {
     const boost::uuids::uuid l_uuid = boost::uuids::random_generator()();
@@ -31,15 +31,13 @@ std::shared_ptr<CSecureIPCClient> CSecureIPCClient::GetInstance(std::shared_ptr<
                                                                 std::shared_ptr<ISecureIPCLogger> f_pLogger,
                                                                 std::shared_ptr<ISecureIPCTaskExecutor> f_pTaskExecutor,
                                                                 const shared_mem::MailboxTiming& f_timing) {
-    const std::lock_guard l_lock(s_instanceMutex);
-    if (!s_pInstance) {
+    return s_instance.GetOrCreate([&] {
         // The mailbox holds the client weakly, so it can be made only once the client has an owner.
         std::shared_ptr<CSecureIPCClient> l_pClient(new CSecureIPCClient(std::move(f_pListener), f_pLogger));
         l_pClient->m_pMailbox = std::make_unique<shared_mem::CSharedMemIPCClient>(l_pClient, std::move(f_pLogger),
                                                                                   std::move(f_pTaskExecutor), f_timing);
-        s_pInstance = std::move(l_pClient);
-    }
-    return s_pInstance;
+        return l_pClient;
+    });
 }
 
 CSecureIPCClient::CSecureIPCClient(std::shared_ptr<ISecureIPCClientListener> f_pListener,
@@ -92,11 +90,12 @@ void CSecureIPCClient::Disconnect() {
 void CSecureIPCClient::DestroyInstance() {
     m_pLogger->Log(LogLevel::Debug, "[CSecureIPCClient] DestroyInstance");
 
-    // Either may hold the last reference to this object, so they are let go on the way out, after the mutex.
+    // It may hold the last reference to this object, so it is let go on the way out, after the mutex.
     const std::shared_ptr<ISecureIPCClientListener> l_pListener = std::move(m_pListener);
-    std::shared_ptr<CSecureIPCClient> l_pSelf;
+    // First, so that an instance that is created meanwhile gets a working client.
+    s_instance.Forget(*this);
 
-    const std::scoped_lock l_lock(s_instanceMutex, m_mailboxMutex);
+    const std::lock_guard l_lock(m_mailboxMutex);
     m_pLogger->Log(LogLevel::Debug, "[CSecureIPCClient] CSharedMemClient reset");
     m_pMailbox.reset();
     m_pLogger->Log(LogLevel::Debug, "[CSecureIPCClient] CJsonMessageUtil reset");
@@ -104,10 +103,6 @@ void CSecureIPCClient::DestroyInstance() {
     m_pLogger->Log(LogLevel::Debug, "[CSecureIPCClient] Reset cryptor engine");
     m_pCryptor.reset();
     m_pLogger->Log(LogLevel::Debug, "CSecureIPCClient reset");
-    // When this client was destroyed before, the process may have a newer one by now.
-    if (s_pInstance.get() == this) {
-        l_pSelf = std::move(s_pInstance);
-    }
     m_pLogger->Log(LogLevel::Debug, "[CSecureIPCClient] DestroyInstance completed");
 }
 
