@@ -93,6 +93,8 @@ void PDeviceIO::get_hid_capabilities() {
         log_error(L"PDeviceIO::get_hid_capabilities: HidD_GetPreprasedData failed: {}", data.error());
         throw ruvo_system_error(data.error(), L"Could not request device HID pre-parsed data");
     }
+    // The parser need not set the last error, and an old one could pass for the removal of the device.
+    SetLastError(ERROR_SUCCESS);
     if (HidP_GetCaps(data.get(), &capabilities_) != HIDP_STATUS_SUCCESS) {
         const std::error_code error(static_cast<int>(last_failure()), std::system_category());
         log_error(L"PDeviceIO::get_hid_capabilities: HidP_GetCaps failed: {}", error);
