@@ -25,6 +25,9 @@ public:
     size_t callback_count() const { return callbacks_.size(); }
     size_t window_count() const { return windows_.size(); }
 
+    /// For sending what no simulated device causes. A window must be registered.
+    HWND first_window() const { return windows_.all().begin()->second->handle; }
+
 private:
     struct Callback {
         GUID interface_class;
