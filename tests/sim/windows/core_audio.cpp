@@ -17,18 +17,11 @@ namespace {
 
 std::atomic<AudioState*> current_state = nullptr;
 
-/// The function of Windows itself, whatever has become of this program's imports.
-template <class Function>
-Function* real(const char* name) {
-    return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ole32.dll"), name)));
-}
-#define REAL(function) real<decltype(function)>(#function)
-
 HRESULT WINAPI co_initialize_ex(void* reserved, DWORD model) {
     AudioState& state = *current_state;
     const AudioState::Lock lock(state.mutex);
     const HRESULT result =
-        state.fails("CoInitializeEx", nullptr) ? E_OUTOFMEMORY : REAL(CoInitializeEx)(reserved, model);
+        state.fails("CoInitializeEx", nullptr) ? E_OUTOFMEMORY : original<co_initialize_ex>(reserved, model);
     if (SUCCEEDED(result)) {
         ++state.initialisations[GetCurrentThreadId()];
     }
@@ -46,12 +39,12 @@ void WINAPI co_uninitialize() {
     if (--found->second == 0) {
         state.initialisations.erase(found);
     }
-    REAL(CoUninitialize)();
+    original<co_uninitialize>();
 }
 
 HRESULT WINAPI co_create_instance(REFCLSID class_id, IUnknown* outer, DWORD context, REFIID id, void** object) {
     if (class_id != __uuidof(MMDeviceEnumerator)) {
-        return REAL(CoCreateInstance)(class_id, outer, context, id, object);
+        return original<co_create_instance>(class_id, outer, context, id, object);
     }
     AudioState& state = *current_state;
     const AudioState::Lock lock(state.mutex);
@@ -73,14 +66,14 @@ void forget_string(void* memory) {
 
 void WINAPI co_task_mem_free(void* memory) {
     forget_string(memory);
-    REAL(CoTaskMemFree)(memory);
+    original<co_task_mem_free>(memory);
 }
 
 HRESULT WINAPI prop_variant_clear(PROPVARIANT* value) {
     if (value->vt == VT_LPWSTR) {
         forget_string(value->pwszVal);
     }
-    return REAL(PropVariantClear)(value);
+    return original<prop_variant_clear>(value);
 }
 
 void deliver_notifications(AudioState& state) {
@@ -346,12 +339,10 @@ std::vector<std::string> CoreAudio::problems() const {
     return problems;
 }
 
-std::vector<CoreAudio::Import> CoreAudio::imports() {
-    return {{"CoInitializeEx", reinterpret_cast<void*>(co_initialize_ex)},
-            {"CoUninitialize", reinterpret_cast<void*>(co_uninitialize)},
-            {"CoCreateInstance", reinterpret_cast<void*>(co_create_instance)},
-            {"CoTaskMemFree", reinterpret_cast<void*>(co_task_mem_free)},
-            {"PropVariantClear", reinterpret_cast<void*>(prop_variant_clear)}};
+std::vector<Hook> CoreAudio::hooks() {
+    return {SIM_HOOK(CoInitializeEx, co_initialize_ex), SIM_HOOK(CoUninitialize, co_uninitialize),
+            SIM_HOOK(CoCreateInstance, co_create_instance), SIM_HOOK(CoTaskMemFree, co_task_mem_free),
+            SIM_HOOK(PropVariantClear, prop_variant_clear)};
 }
 
 }  // namespace sim

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/sim/usb_device.h"
+#include "tests/sim/windows/redirection.h"
 
 struct IAudioEndpointVolumeCallback;
 struct IMMNotificationClient;
@@ -102,12 +103,8 @@ public:
     /// Broken rules, and the references, strings, registrations and initialisations that are still held.
     std::vector<std::string> problems() const;
 
-    /// The functions of ole32.dll that have to be redirected, with their replacements.
-    struct Import {
-        const char* name;
-        void* replacement;
-    };
-    static std::vector<Import> imports();
+    /// The functions of COM through which Core Audio is reached and its leaks are seen.
+    static std::vector<Hook> hooks();
 
 private:
     const std::unique_ptr<AudioState> state_;

@@ -16,12 +16,9 @@ std::atomic<Machine*> current = nullptr;
 
 std::vector<Hook> all_hooks() {
     std::vector<Hook> hooks;
-    for (const auto& group :
-         {configuration_hooks(), Notifications::hooks(), file_hooks(), hid_hooks(), serial_hooks()}) {
+    for (const auto& group : {configuration_hooks(), Notifications::hooks(), file_hooks(), hid_hooks(), serial_hooks(),
+                              CoreAudio::hooks()}) {
         hooks.insert(hooks.end(), group.begin(), group.end());
-    }
-    for (const auto& import : CoreAudio::imports()) {
-        hooks.push_back({import.name, import.replacement});
     }
     return hooks;
 }
