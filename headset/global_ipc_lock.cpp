@@ -74,7 +74,7 @@ bool CGlobalIPCLock::RequestLock() {
                 .cycleFailed = "Exception in GlobalLockThread thread : ",
             },
             [this](int f_nLevel, const std::string& f_strText) { m_log.Log(f_nLevel, f_strText); },
-            [this] { RunCycle(); });
+            [this] { GlobalLockThread(); });
     } catch (const std::system_error& l_error) {
         m_log.Error(Concat("Exception : ", l_error.what()));
     }
@@ -166,7 +166,7 @@ void CGlobalIPCLock::TerminateGlobalLockThread() {
     }
 }
 
-void CGlobalIPCLock::RunCycle() {
+void CGlobalIPCLock::GlobalLockThread() {
     if (!m_block) {
         OpenSharedMemory();
     }

@@ -59,7 +59,7 @@ private:
     void TerminateGlobalLockThread();
 
     // On the lock thread.
-    void RunCycle();
+    void GlobalLockThread();  ///< One cycle.
     bool TryAcquireLock();
     void NotifyLockAcquired() const;
     void ReintializeNamedMutex();
