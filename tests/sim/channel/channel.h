@@ -8,7 +8,7 @@
 namespace sim {
 
 /// One collection of a simulated device as a channel of the library, with no operating system in between.
-class Channel final : public norv::ruvo::DeviceIO {
+class Channel : public norv::ruvo::DeviceIO {
 public:
     using result_e = norv::ruvo::result_e;
     using transfer_timeout_t = norv::ruvo::transfer_timeout_t;
