@@ -536,7 +536,9 @@ public:
                     return make<Device>(device, Subject{state_, endpoint});
                 }
                 if (CoreAudio::adapter_id(endpoint->model.adapter_instance_id) == id) {
-                    return make<Device>(device, Subject{state_, endpoint}, Device::Role::Adapter);
+                    // Under its own id, so that it does not share the faults of this one endpoint.
+                    const auto adapter = std::make_shared<EndpointState>(EndpointState{id, endpoint->model});
+                    return make<Device>(device, Subject{state_, adapter}, Device::Role::Adapter);
                 }
             }
             return E_NOTFOUND;
