@@ -2,6 +2,7 @@
 
 #include <velk/logger.h>
 
+#include <exception>
 #include <string>
 
 namespace velk::common {
@@ -30,5 +31,19 @@ public:
 private:
     callcontrol::sdk::ILogger* m_pLogger;
 };
+
+/// Runs the work. An exception that leaves it is logged as an error, behind the given text. True when there was none.
+template <class Work>
+bool LogFailureOf(const HostLog& f_log, const char* f_szText, Work&& f_work) {
+    try {
+        f_work();
+        return true;
+    } catch (const std::exception& l_error) {
+        f_log.Error(std::string(f_szText) + l_error.what());
+    } catch (...) {
+        f_log.Error(std::string(f_szText) + "unknown exception");
+    }
+    return false;
+}
 
 }  // namespace velk::common

@@ -22,20 +22,30 @@ public:
     /// Takes the caller's hold on the executor mutex and releases it.
     void Push(std::unique_lock<std::mutex> f_lock, std::function<void()>&& f_task, bool f_bDrain) {
         m_tasks.push_back(std::move(f_task));
-        if (f_bDrain) {
-            Drain(f_lock);
+        if (!f_bDrain) {
+            f_lock.unlock();
+            m_cvWake.notify_one();
             return;
         }
-        f_lock.unlock();
-        m_cvWake.notify_one();
+        while (!m_tasks.empty()) {
+            RunFirst(m_tasks, f_lock);
+        }
     }
+
+    void Defer(std::function<void()>&& f_task) { m_deferred.push_back(std::move(f_task)); }
 
     void Work() {
         std::unique_lock l_lock(s_mutex);
-        do {
+        for (;;) {
             m_cvWake.wait(l_lock, [this] { return m_bStop || !m_tasks.empty(); });
-            Drain(l_lock);
-        } while (!m_bStop);
+            if (m_tasks.empty()) {
+                return;
+            }
+            RunFirst(m_tasks, l_lock);
+            while (!m_deferred.empty()) {
+                RunFirst(m_deferred, l_lock);
+            }
+        }
     }
 
     void Stop() {
@@ -45,22 +55,23 @@ public:
     }
 
 private:
-    void Drain(std::unique_lock<std::mutex>& f_lock) {
-        while (!m_tasks.empty()) {
-            std::function<void()> l_task = std::move(m_tasks.front());
-            m_tasks.pop_front();
-            f_lock.unlock();
-            try {
-                l_task();
-            } catch (...) {
-                // Tasks report their own failures; here there is no logger, only the duty to keep going.
-            }
-            l_task = nullptr;
-            f_lock.lock();
+    using Tasks = std::deque<std::function<void()>>;
+
+    static void RunFirst(Tasks& f_tasks, std::unique_lock<std::mutex>& f_lock) {
+        std::function<void()> l_task = std::move(f_tasks.front());
+        f_tasks.pop_front();
+        f_lock.unlock();
+        try {
+            l_task();
+        } catch (...) {
+            // Tasks report their own failures; here there is no logger, only the duty to keep going.
         }
+        l_task = nullptr;
+        f_lock.lock();
     }
 
-    std::deque<std::function<void()>> m_tasks;
+    Tasks m_tasks;
+    Tasks m_deferred;  ///< The worker's own.
     std::condition_variable m_cvWake;
     bool m_bStop = false;
 };
@@ -124,6 +135,12 @@ void CTaskExecutor::RunAndWait(const std::function<void()>& f_task) {
     std::condition_variable l_cvDone;
     bool l_bDone = false;
     std::exception_ptr l_pFailure;
+    const auto l_fnSignal = [&] {
+        // Notified under the mutex, because the waiter destroys the condition as soon as it sees the flag.
+        const std::lock_guard l_lock(l_mutex);
+        l_bDone = true;
+        l_cvDone.notify_one();
+    };
     Post(
         [&] {
             try {
@@ -131,10 +148,7 @@ void CTaskExecutor::RunAndWait(const std::function<void()>& f_task) {
             } catch (...) {
                 l_pFailure = std::current_exception();
             }
-            // Notified under the mutex, because the waiter destroys the condition as soon as it sees the flag.
-            const std::lock_guard l_lock(l_mutex);
-            l_bDone = true;
-            l_cvDone.notify_one();
+            RunAfterCurrentTask(l_fnSignal);
         },
         false);
 
@@ -143,6 +157,10 @@ void CTaskExecutor::RunAndWait(const std::function<void()>& f_task) {
     if (l_pFailure) {
         std::rethrow_exception(l_pFailure);
     }
+}
+
+void CTaskExecutor::RunAfterCurrentTask(std::function<void()> f_task) {
+    m_pQueue->Defer(std::move(f_task));
 }
 
 bool CTaskExecutor::IsOwnThread() const {

@@ -30,8 +30,13 @@ public:
     void Post(std::function<void()> f_task, bool f_bRunInline) override;
 
     /// Runs the task on this executor's thread and returns when it is done: at once when the caller is that thread,
-    /// else after the tasks that are queued. An exception of the task passes to the caller.
+    /// else after the tasks that are queued. An exception of the task passes to the caller. Should an inline drain pick
+    /// the task up, the caller also waits for the task that this interrupted.
     void RunAndWait(const std::function<void()>& f_task);
+
+    /// For this executor's thread only: runs the task when the worker next has no task on its stack, which an inline
+    /// drain cannot bring forward. This is how objects are released that an interrupted task may still be using.
+    void RunAfterCurrentTask(std::function<void()> f_task);
 
     /// Whether the caller runs on this executor's thread, be it the current executor or a forgotten one.
     bool IsOwnThread() const;

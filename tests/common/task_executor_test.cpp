@@ -85,6 +85,17 @@ TEST_F(TaskExecutor, MayLoseItsLastReferenceOnItsOwnThread) {
     EXPECT_TRUE(steps.wait_for(1));
 }
 
+TEST_F(TaskExecutor, AnInlineDrainDoesNotBringDeferredWorkForward) {
+    executor->RunAndWait([&] {
+        executor->RunAfterCurrentTask(Record(3));
+        executor->Post(Record(1), true);
+        executor->Post(Record(4), false);
+        steps.add(2);
+    });
+    ASSERT_TRUE(steps.wait_for(4));
+    EXPECT_THAT(steps.all(), ElementsAre(1, 2, 3, 4));
+}
+
 TEST_F(TaskExecutor, RunAndWaitNestsAndPassesFailuresOn) {
     executor->RunAndWait([&] { executor->RunAndWait(Record(1)); });
     EXPECT_THAT(steps.all(), ElementsAre(1));
