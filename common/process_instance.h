@@ -24,13 +24,10 @@ public:
         return m_pInstance;
     }
 
-    /// Empties the slot, unless a successor of `f_instance` has it already.
-    void Forget(const T& f_instance) {
-        std::shared_ptr<T> l_pForgotten;  // released after the mutex
+    /// Empties the slot, unless a successor of `f_instance` has it already. Returns the reference that it gave up.
+    std::shared_ptr<T> Forget(const T& f_instance) {
         const std::lock_guard l_lock(m_mutex);
-        if (m_pInstance.get() == &f_instance) {
-            l_pForgotten = std::move(m_pInstance);
-        }
+        return m_pInstance.get() == &f_instance ? std::move(m_pInstance) : nullptr;
     }
 
 private:

@@ -40,6 +40,10 @@ std::shared_ptr<CSecureIPCClient> CSecureIPCClient::GetInstance(std::shared_ptr<
     });
 }
 
+void CSecureIPCClient::StepDown() {
+    s_instance.Forget(*this);
+}
+
 CSecureIPCClient::CSecureIPCClient(std::shared_ptr<ISecureIPCClientListener> f_pListener,
                                    std::shared_ptr<ISecureIPCLogger> f_pLogger)
     : m_pListener(std::move(f_pListener)), m_pLogger(std::move(f_pLogger)), m_vecClientId(MakeClientId()) {
@@ -90,10 +94,9 @@ void CSecureIPCClient::Disconnect() {
 void CSecureIPCClient::DestroyInstance() {
     m_pLogger->Log(LogLevel::Debug, "[CSecureIPCClient] DestroyInstance");
 
-    // It may hold the last reference to this object, so it is let go on the way out, after the mutex.
+    // Either may hold the last reference to this object, so they are let go on the way out, after the mutex.
     const std::shared_ptr<ISecureIPCClientListener> l_pListener = std::move(m_pListener);
-    // First, so that an instance that is created meanwhile gets a working client.
-    s_instance.Forget(*this);
+    const std::shared_ptr<CSecureIPCClient> l_pSelf = s_instance.Forget(*this);
 
     const std::lock_guard l_lock(m_mailboxMutex);
     m_pLogger->Log(LogLevel::Debug, "[CSecureIPCClient] CSharedMemClient reset");

@@ -24,6 +24,9 @@ public:
         std::shared_ptr<secure_ipc::ISecureIPCTaskExecutor> f_pTaskExecutor,
         const shared_mem::MailboxTiming& f_timing = {});
 
+    /// Lets the next GetInstance make a new client, on any thread: for one whose DestroyInstance is on its way.
+    void StepDown();
+
     bool Veduzav() override;
     void SendMessage(const secure_ipc::CIPCMessage& f_message) override;
     void Disconnect() override;

@@ -78,6 +78,9 @@ void CDeviceScanner::StopDeviceTracking() {
 }
 
 void CDeviceScanner::ResetRuvoLogging() {
+    if (!m_bTrackingWanted) {
+        StopDeviceTrackingTask();
+    }
     m_log.Debug("RUVO Logging reset");
     InstallEmptyRUVOLogger();
     s_instance.Forget(*this);

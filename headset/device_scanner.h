@@ -25,8 +25,8 @@ public:
     /// them.
     virtual void StopDeviceTracking() = 0;
 
-    /// Detaches the device library from the host's logger and lets the next GetInstance make a new scanner. The logger
-    /// is free once both this and the stop task have run.
+    /// Detaches the device library from the host's logger and lets the next GetInstance make a new scanner. A stop that
+    /// is still queued is carried out first; while one may be, call this on the executor thread.
     virtual void ResetRuvoLogging() = 0;
 };
 
