@@ -1,0 +1,96 @@
+#include "engine/softphone_event_handler_executor.h"
+
+#include <utility>
+
+#include "common/task_executor.h"
+
+namespace wendle {
+
+CSoftphoneEventHandlerExecutor::CSoftphoneEventHandlerExecutor(std::shared_ptr<ISoftphoneEventHandler> f_pInner,
+                                                               velk::callcontrol::sdk::ILogger* f_pLogger)
+    : m_log(f_pLogger), m_pInner(std::move(f_pInner)) {}
+
+template <class Operation, class... Arguments>
+void CSoftphoneEventHandlerExecutor::PostLocked(std::shared_ptr<ISoftphoneEventHandler> f_pInner, Operation f_operation,
+                                                const Arguments&... f_arguments) {
+    if (!f_pInner) {
+        return;
+    }
+    velk::callcontrol::sdk::CTaskExecutor::AddTask(
+        [l_pInner = std::move(f_pInner), l_log = m_log, f_operation, ... l_arguments = f_arguments] {
+            LogFailureOf(l_log, "[CSoftphoneEventHandlerExecutor] Softphone event failed: ", [&] {
+                ((*l_pInner).*f_operation)(l_arguments...);
+            });
+        },
+        false);
+}
+
+template <class Operation, class... Arguments>
+void CSoftphoneEventHandlerExecutor::Forward(Operation f_operation, const Arguments&... f_arguments) {
+    const std::lock_guard l_lock(m_mutex);
+    PostLocked(m_pInner, f_operation, f_arguments...);
+}
+
+void CSoftphoneEventHandlerExecutor::ResetSoftphoneHandler() {
+    const std::lock_guard l_lock(m_mutex);
+    PostLocked(std::move(m_pInner), &ISoftphoneEventHandler::ResetSoftphoneHandler);
+}
+
+void CSoftphoneEventHandlerExecutor::SendLoginEvent() {
+    Forward(&ISoftphoneEventHandler::SendLoginEvent);
+}
+
+void CSoftphoneEventHandlerExecutor::SendLogoutEvent() {
+    Forward(&ISoftphoneEventHandler::SendLogoutEvent);
+}
+
+void CSoftphoneEventHandlerExecutor::SendOutgoingCallEvent(const std::string& f_strCallId) {
+    Forward(&ISoftphoneEventHandler::SendOutgoingCallEvent, f_strCallId);
+}
+
+void CSoftphoneEventHandlerExecutor::SendIncomingCallEvent(const std::string& f_strCallId) {
+    Forward(&ISoftphoneEventHandler::SendIncomingCallEvent, f_strCallId);
+}
+
+void CSoftphoneEventHandlerExecutor::SendActiveCallEvent(const std::string& f_strCallId) {
+    Forward(&ISoftphoneEventHandler::SendActiveCallEvent, f_strCallId);
+}
+
+void CSoftphoneEventHandlerExecutor::SendHoldCallEvent(const std::string& f_strCallId) {
+    Forward(&ISoftphoneEventHandler::SendHoldCallEvent, f_strCallId);
+}
+
+void CSoftphoneEventHandlerExecutor::SendEndCallEvent(const std::string& f_strCallId) {
+    Forward(&ISoftphoneEventHandler::SendEndCallEvent, f_strCallId);
+}
+
+void CSoftphoneEventHandlerExecutor::SendActiveDeviceChanged(bool f_bSupported,
+                                                             const std::string& f_strDeviceInstanceId) {
+    Forward(&ISoftphoneEventHandler::SendActiveDeviceChanged, f_bSupported, f_strDeviceInstanceId);
+}
+
+void CSoftphoneEventHandlerExecutor::SendMuteStatus(bool f_bMute) {
+    Forward(&ISoftphoneEventHandler::SendMuteStatus, f_bMute);
+}
+
+void CSoftphoneEventHandlerExecutor::RequestSystemInformation() {
+    Forward(&ISoftphoneEventHandler::RequestSystemInformation);
+}
+
+void CSoftphoneEventHandlerExecutor::SetPresentingStatus(bool f_bPresenting) {
+    Forward(&ISoftphoneEventHandler::SetPresentingStatus, f_bPresenting);
+}
+
+void CSoftphoneEventHandlerExecutor::SetIMNotificationEvent() {
+    Forward(&ISoftphoneEventHandler::SetIMNotificationEvent);
+}
+
+void CSoftphoneEventHandlerExecutor::SetPresenceStatus(const std::string& f_strPresence) {
+    Forward(&ISoftphoneEventHandler::SetPresenceStatus, f_strPresence);
+}
+
+void CSoftphoneEventHandlerExecutor::SetDNDStatus(bool f_bDoNotDisturb) {
+    Forward(&ISoftphoneEventHandler::SetDNDStatus, f_bDoNotDisturb);
+}
+
+}  // namespace wendle
