@@ -1,0 +1,359 @@
+#include "engine/call_control_interface.h"
+
+#include <utility>
+
+#include "busylight/controller.h"
+#include "common/build_settings.h"
+#include "companion/sdk_event_handler.h"
+#include "companion/secure_ipc_client.h"
+#include "companion/softphone_event_handler_sdk.h"
+#include "engine/address_text.h"
+#include "engine/busylight_adapters.h"
+#include "engine/host_listener.h"
+#include "engine/host_logger.h"
+#include "engine/installed_versions.h"
+#include "engine/process_exit.h"
+#include "engine/session_manager.h"
+#include "engine/softphone_event_handler_executor.h"
+#include "headset/device_scanner.h"
+#include "headset/headset_controller.h"
+
+namespace velk::callcontrol::sdk {
+namespace {
+
+using velk_sdk::busylight::CBLController;
+using velk_sdk::internal::bl_controller::CBLControllerTaskExecutor;
+using velk_sdk::internal::secure_ipc_client::CSecureIPCClient;
+using wendle::CSoftphoneEventHandlerExecutor;
+
+constexpr char kTeardownFailed[] = "[CCallControlInterface] Teardown failed: ";
+
+/// Guards the four values below, and the creation and the end of every singleton.
+std::mutex s_instanceMutex;
+
+/// The instances whose reset task has not run yet.
+int n_numInstances = 0;
+
+/// The instances whose destructor has not finished yet. The executor and the hosts' loggers are in use until it is 0.
+int s_nObjects = 0;
+
+RoadFlags s_roadFlags;
+
+/// The controller that the scanner feeds. The platform interface's end makes it step down as the process's controller,
+/// but another one would never be given a light.
+std::weak_ptr<CBLController> s_pFedBLController;
+
+void EndExecutorIfUnused(CTaskExecutor& f_executor) {
+    const std::lock_guard l_lock(s_instanceMutex);
+    if (s_nObjects == 0) {
+        f_executor.DestroyInstance();
+    }
+}
+
+}  // namespace
+
+CCallControlInterface::CCallControlInterface(const SoftphoneInfoSt& f_stSoftphoneInfo,
+                                             ICallControlListener* f_pListener, ILogger* f_pLogger,
+                                             const InstanceOptions& f_options)
+    : CCallControlInterface(std::unique_lock(s_instanceMutex), f_stSoftphoneInfo, f_pListener, f_pLogger, f_options) {}
+
+std::unique_ptr<CCallControlInterface> CCallControlInterface::CreateFirstStandalone(
+    const SoftphoneInfoSt& f_stSoftphoneInfo, ILogger* f_pLogger) {
+    std::unique_lock l_lock(s_instanceMutex);
+    if (n_numInstances != 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<CCallControlInterface>(new CCallControlInterface(
+        std::move(l_lock), f_stSoftphoneInfo, nullptr, f_pLogger, {.forceVelkStandalone = true}));
+}
+
+CCallControlInterface::CCallControlInterface(std::unique_lock<std::mutex> f_instanceLock,
+                                             SoftphoneInfoSt f_stSoftphoneInfo, ICallControlListener* f_pListener,
+                                             ILogger* f_pLogger, const InstanceOptions& f_options)
+    : m_stSoftphoneInfo(std::move(f_stSoftphoneInfo)), m_options(f_options), m_pLogger(f_pLogger) {
+    m_log = common::HostLog(CHostLogger::Attach(f_pLogger));
+    LogConstruction();
+    m_eRoad = ChooseRoad();
+    m_pMembers->m_pTaskExecutor = CTaskExecutor::GetInstance();
+
+    // From here on the destructor is what cleans up, so nothing may throw.
+    ++n_numInstances;
+    ++s_nObjects;
+    LogFailureOf(m_log, "[CCallControlInterface] Unable to start call control: ", [&] { InitRoad(f_pListener); });
+    f_instanceLock.unlock();
+
+    if (m_eRoad == Road::Unsupported && !m_options.telephonyPage && m_pMembers->m_pListener) {
+        m_pMembers->m_pListener->OnLoginStatus(NotSupported);
+    }
+}
+
+std::shared_ptr<ISoftphoneEventHandler> CCallControlInterface::GetSoftphoneEventHandler() {
+    return m_pSoftphoneEventHandler;
+}
+
+std::string CCallControlInterface::GetVersion() {
+    return build_settings::kVersion;
+}
+
+void CCallControlInterface::LogConstruction() const {
+    const std::string l_strStart = "CCallControlInterface constructor: " + wendle::AddressText(this);
+    m_log.Debug(l_strStart);
+    if (m_options.forceVelkStandalone) {
+        m_log.Debug("f_bForceVelkStandalone status: true");
+    }
+    if (m_options.sequenceHeadsetEvents) {
+        m_log.Debug("f_bSequenceHeadsetEvents status: true");
+    }
+    m_log.Debug(l_strStart + " Acquired mutex");
+}
+
+CCallControlInterface::Road CCallControlInterface::ChooseRoad() const {
+    if (n_numInstances == 0) {
+        s_roadFlags = {};
+        if (!m_options.forceVelkStandalone) {
+            m_log.Debug("First instance of call control interface");
+            s_roadFlags = CheckInstalledVersions(ReadCompanionVersion(), ReadSdkVersion(), m_log);
+        }
+    }
+    if (!s_roadFlags.b_useSdk) {
+        return Road::Standalone;
+    }
+    return s_roadFlags.b_sdkSupported ? Road::Companion : Road::Unsupported;
+}
+
+void CCallControlInterface::InitRoad(ICallControlListener* f_pListener) {
+    m_log.Debug("CCallControlInterface constructor: pTaskExecutor " +
+                wendle::AddressText(m_pMembers->m_pTaskExecutor.get()));
+    if (f_pListener != nullptr) {
+        m_pMembers->m_pListener = std::make_shared<CHostListener>(*f_pListener, m_log.Logger());
+    }
+    switch (m_eRoad) {
+    case Road::Standalone:
+        m_log.Info("Veduzaved to standalone Velk");
+        return InitStandaloneMembers();
+    case Road::Companion:
+        m_log.Info("Supported version of SDK is installed");
+        return InitIPCMembers();
+    case Road::Unsupported:
+        m_pSoftphoneEventHandler = std::make_shared<CSoftphoneEventHandlerExecutor>(nullptr, m_log.Logger());
+        m_log.Info(
+            "[CCallControlInterface] Installed SDK version is less than supported version. Hence the call control is not supported.");
+    }
+}
+
+void CCallControlInterface::InitStandaloneMembers() {
+    Members& l_own = *m_pMembers;
+    ILogger* const l_pLogger = m_log.Logger();
+    ICallControlListener* const l_pListener = l_own.m_pListener.get();
+
+    l_own.m_pBLController = s_pFedBLController.lock();
+    if (!l_own.m_pBLController) {
+        s_pFedBLController = l_own.m_pBLController =
+            CBLController::GetInstance(std::make_shared<CBusyLightLogger>(l_pLogger), m_options.forceVelkStandalone,
+                                       std::make_shared<CBLControllerTaskExecutor>());
+    }
+    l_own.m_pHeadsetController = wendle::CHeadsetController::GetInstance(l_pLogger);
+    l_own.m_pSessionManager =
+        wendle::CSessionManager::GetInstance(l_pLogger, l_own.m_pHeadsetController, l_own.m_pBLController);
+
+    const auto l_pCalls = std::make_shared<wendle::CCallContext>();
+    const auto l_pSequencer =
+        m_options.sequenceHeadsetEvents ? std::make_shared<wendle::CCallEventSequencer>(l_pLogger) : nullptr;
+    l_own.m_pCCEventHandler = std::make_shared<wendle::CSoftphoneEventHandler>(
+        l_pCalls, l_pLogger, l_pSequencer, l_own.m_pHeadsetController, l_own.m_pBLController, l_pListener,
+        l_own.m_pSessionManager, m_stSoftphoneInfo);
+    if (l_pListener != nullptr) {
+        l_own.m_pHeadsetEventHandler = std::make_shared<wendle::CHeadsetEventHandler>(
+            l_pCalls, l_pLogger, l_pSequencer, l_pListener, l_own.m_pHeadsetController);
+    }
+
+    // The sessions belong to the executor. The softphone's events can only queue up behind this.
+    l_own.m_pTaskExecutor->Post(
+        [l_pSessions = l_own.m_pSessionManager, l_pSoftphone = l_own.m_pCCEventHandler,
+         l_pHeadset = l_own.m_pHeadsetEventHandler, l_pListener, l_stInfo = m_stSoftphoneInfo,
+         l_bTelephony = m_options.telephonyPage] {
+            l_pSessions->SetEventHandlers(l_pSoftphone, l_pHeadset, l_pListener, l_stInfo, l_bTelephony);
+        },
+        false);
+
+    l_own.m_pDeviceScanner = wendle::CDeviceScanner::GetInstance(l_pLogger, l_own.m_pHeadsetController,
+                                                                 l_own.m_pBLController, m_options.verboseLogging);
+    if (n_numInstances == 1) {
+        l_own.m_pDeviceScanner->StartDeviceTracking();
+    }
+    m_pSoftphoneEventHandler = std::make_shared<CSoftphoneEventHandlerExecutor>(l_own.m_pCCEventHandler, l_pLogger);
+}
+
+void CCallControlInterface::InitIPCMembers() {
+    using namespace velk_sdk::internal::secure_ipc;
+    Members& l_own = *m_pMembers;
+    ILogger* const l_pLogger = m_log.Logger();
+
+    // The client keeps these three alive for as long as it uses them.
+    const auto l_pSDKEventHandler = std::make_shared<wendle::CSDKEventHandler>(l_pLogger, l_own.m_pListener.get());
+    l_own.m_pSecureIPCClient = CSecureIPCClient::GetInstance(
+        l_pSDKEventHandler, std::make_shared<CSecureIPCLogger>(l_pLogger), std::make_shared<CSecureIPCTaskExecutor>());
+
+    // Wired up first, because the link may come up as soon as it is asked to.
+    const auto l_pHandler = std::make_shared<wendle::CSoftphoneEventHandlerSDK>(
+        l_own.m_pSecureIPCClient, l_pLogger, l_own.m_pListener.get(), m_stSoftphoneInfo);
+    l_pSDKEventHandler->SetSdkVeduzavionCallback(
+        [l_pHandler](bool f_bConnected) { l_pHandler->OnSdkVeduzavionEstablished(f_bConnected); });
+    l_pSDKEventHandler->SetSdkDisconnectionCallback(
+        [l_pHandler](bool f_bLoggedIn) { l_pHandler->SetSdkVeduzaved(f_bLoggedIn); });
+
+    if (l_own.m_pSecureIPCClient->Veduzav()) {
+        m_pSoftphoneEventHandler = std::make_shared<CSoftphoneEventHandlerExecutor>(l_pHandler, l_pLogger);
+    }
+}
+
+CCallControlInterface::~CCallControlInterface() {
+    // Not m_log: the last lines are written after the shared stand-in has been cut off.
+    CHostLogger l_logger(m_pLogger);
+    const common::HostLog l_log(&l_logger);
+    if (IsProcessExiting() || !LogFailureOf(l_log, kTeardownFailed, [&] { Destroy(l_log); })) {
+        // Engine objects must not be destroyed on this thread.
+        static_cast<void>(m_pMembers.release());
+    }
+}
+
+void CCallControlInterface::Destroy(const common::HostLog& f_log) {
+    f_log.Debug("CCallControlInterface destructor ");
+
+    std::unique_lock l_lock(s_instanceMutex);
+    f_log.Debug(" Acquired mutex");
+    f_log.Info("CCallControlInterface ResetSoftphone handler");
+    if (m_pSoftphoneEventHandler) {
+        m_pSoftphoneEventHandler->ResetSoftphoneHandler();
+    }
+    if (m_pMembers->m_pSecureIPCClient) {
+        m_pMembers->m_pSecureIPCClient->StepDown();
+    }
+    std::shared_ptr<CTaskExecutor> l_pExecutor = m_pMembers->m_pTaskExecutor;
+    const bool l_bOnExecutor = l_pExecutor->IsOwnThread();
+
+    if (m_eRoad == Road::Unsupported) {
+        LeaveInstanceCount();
+        m_pMembers.reset();
+    } else {
+        f_log.Info(m_eRoad == Road::Companion ? "Adding task to reset IPC members"
+                   : n_numInstances == 1      ? "Adding task to reset last remaining standalone members"
+                                              : "Adding task to reset adapter members");
+        l_lock.unlock();
+        AddResetTask(l_bOnExecutor);
+        l_lock.lock();
+    }
+
+    if (--s_nObjects == 0) {
+        CHostLogger::DetachAll();
+        f_log.Info("CCallControlInterface TaskExecutor DestroyInstance");
+        if (l_bOnExecutor) {
+            // The interrupted task and what it posts still have to run. An instance made meanwhile must share their
+            // thread, or two threads would be inside the engine.
+            l_pExecutor->RunAfterCurrentTask(
+                [l_pExecutor] { l_pExecutor->Post([l_pExecutor] { EndExecutorIfUnused(*l_pExecutor); }, false); });
+        } else {
+            l_pExecutor->DestroyInstance();
+        }
+    }
+    l_lock.unlock();
+
+    f_log.Info("CCallControlInterface TaskExecutor reset");
+    l_pExecutor.reset();
+    f_log.Info("CCallControlInterface TaskExecutor reset is complete");
+    f_log.Info("CallControlInterface dtor completed");
+}
+
+void CCallControlInterface::AddResetTask(bool f_bOnExecutor) {
+    // Posted to this instance's own executor: the process-wide one may have been dropped, and the task with it.
+    CTaskExecutor& l_executor = *m_pMembers->m_pTaskExecutor;
+    m_log.Debug("Adding reset task");
+    if (f_bOnExecutor) {
+        l_executor.Post([this] { ResetTask(); }, true);
+    } else {
+        m_log.Debug("Waiting for completion of task");
+        l_executor.RunAndWait([this] { ResetTask(); });
+        // What the devices' threads posted before they were stopped.
+        l_executor.RunAndWait([] {});
+    }
+    m_log.Debug("Task completed");
+}
+
+void CCallControlInterface::ResetTask() {
+    LogFailureOf(m_log, kTeardownFailed, [this] {
+        std::unique_lock l_lock(s_instanceMutex);
+        const bool l_bLast = LeaveInstanceCount();
+        if (m_eRoad == Road::Standalone && l_bLast) {
+            return ResetVELKSDKStandalone();
+        }
+        l_lock.unlock();
+        if (m_eRoad == Road::Standalone) {
+            ResetVELKSDKAdapterInstance();
+        } else {
+            ResetSecureIPCClientInstance();
+        }
+    });
+    if (m_pMembers->m_pListener) {
+        m_pMembers->m_pListener->Detach();
+    }
+    // If this runs inside a listener call, the handler that made the call is still on the stack.
+    CTaskExecutor& l_executor = *m_pMembers->m_pTaskExecutor;
+    l_executor.RunAfterCurrentTask([l_pMembers = std::shared_ptr<Members>(std::move(m_pMembers))] {});
+}
+
+bool CCallControlInterface::LeaveInstanceCount() {
+    if (n_numInstances < 1) {
+        m_log.Error("Unexpected value for n_numInstances : " + std::to_string(n_numInstances));
+    } else {
+        --n_numInstances;
+    }
+    return n_numInstances == 0;
+}
+
+void CCallControlInterface::ResetVELKSDKAdapterInstance() {
+    m_log.Info("CCallControlInterface ResetVELKSDKAdapterInstance");
+    if (m_pMembers->m_pSessionManager) {
+        m_pMembers->m_pSessionManager->RemoveEventHandlers(m_stSoftphoneInfo.SoftphoneName,
+                                                           m_pMembers->m_pCCEventHandler.get());
+    }
+    m_log.Debug("CCallControlInterface ResetVELKSDKAdapterInstance completed");
+}
+
+void CCallControlInterface::ResetVELKSDKStandalone() {
+    const Members& l_own = *m_pMembers;
+    m_log.Info("CCallControlInterface ResetVELKSDKStandalone");
+    if (l_own.m_pDeviceScanner) {
+        m_log.Info("Stopping the Device Scanner");
+        l_own.m_pDeviceScanner->StopDeviceTracking();
+        m_log.Info("Stopped the Device Scanner");
+    }
+    if (l_own.m_pSessionManager) {
+        m_log.Info("Destroying session manager");
+        l_own.m_pSessionManager->DestroyInstance();
+        m_log.Info("Session manager destroyed");
+    }
+    if (l_own.m_pBLController) {
+        s_pFedBLController.reset();
+        l_own.m_pBLController->ResetBLController();
+    }
+    if (l_own.m_pHeadsetController) {
+        m_log.Info("No softphones connected, resetting headset controller");
+        l_own.m_pHeadsetController->Reset();
+        m_log.Info("CCallControlInterface HSController reset completed");
+    }
+    m_log.Info("CCallControlInterface ResetVELKSDKStandalone completed");
+    if (l_own.m_pDeviceScanner) {
+        l_own.m_pDeviceScanner->ResetRuvoLogging();
+    }
+}
+
+void CCallControlInterface::ResetSecureIPCClientInstance() {
+    if (const auto& l_pClient = m_pMembers->m_pSecureIPCClient) {
+        m_log.Debug("[CCallControlInterface] ResetSecureIPCClientInstance-Start");
+        l_pClient->Disconnect();
+        l_pClient->DestroyInstance();
+        m_log.Debug("[CCallControlInterface] ResetSecureIPCClientInstance completed");
+    }
+}
+
+}  // namespace velk::callcontrol::sdk
