@@ -22,5 +22,7 @@ set(VELK_SANITIZE "" CACHE STRING "Sanitizers of a native build, as for -fsaniti
 if(VELK_SANITIZE)
     add_compile_options(-fsanitize=${VELK_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
-    add_link_options(-fsanitize=${VELK_SANITIZE} -fuse-ld=gold)
+    add_link_options(-fsanitize=${VELK_SANITIZE})
+    # The faster linker warns about hundreds of symbols in Clang's sanitizer run-time.
+    add_link_options($<$<CXX_COMPILER_ID:GNU>:-fuse-ld=gold>)
 endif()
