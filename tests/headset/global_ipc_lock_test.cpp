@@ -179,6 +179,16 @@ TEST_F(GlobalIPCLock, DoesNotRemoveALockThatAPeerHasJustRecovered) {
     EXPECT_EQ(recovery_flag(), 0);
 }
 
+TEST(LockRecovery, TheWinnerOfTheFlagLooksAtTheHeartbeatAgain) {
+    // With both times in one field, winning the flag renews the heartbeat, as a peer might at that very moment.
+    alignas(8) std::uint64_t heartbeat = 0;
+    std::uint8_t flag = 0;
+    velk::common::CLockRecovery recovery(CGlobalIPCLock::kHeartbeatLimit);
+    EXPECT_FALSE(recovery.RecoverIfStale({heartbeat, flag, &heartbeat}, 10'000, [] { return true; }));
+    EXPECT_EQ(heartbeat, 10'000u) << "the flag was won";
+    EXPECT_EQ(flag, 0);
+}
+
 TEST_F(GlobalIPCLock, BeatsBeforeItDoesAnythingElseWithTheWord) {
     Party party(id);
     std::atomic<std::int64_t> seen = -1;
