@@ -2,12 +2,14 @@
 // Each line is printed when the thing that it reports happens.
 
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <string>
 
 #include "tests/sim/companion/companion.h"
 #include "tests/sim/desk.h"
+#include "tests/support/child_process.h"
 #include "tests/support/installation.h"
 #include "tests/support/wait.h"
 
@@ -109,16 +111,25 @@ void serve_a_call(sim::Companion& companion) {
     receive("MSG_SP_LOG_OUT");
 }
 
+/// Runs a program of the demo's folder and passes its output on.
+int run_program(const std::string& name) {
+    test::ChildProcess program(name);
+    while (const auto line = program.read_line()) {
+        std::puts(line->c_str());
+        std::fflush(stdout);
+    }
+    return program.finish();
+}
+
 /// Runs the softphone on this thread and its surroundings on another; throws when either fails.
-template <class Surroundings>
-void play(char* program, Surroundings surroundings) {
+void play(const std::function<int()>& softphone, const std::function<void()>& surroundings) {
     auto played = std::async(std::launch::async, surroundings);
-    const int result = run_softphone(1, &program);
+    const int result = softphone();
     played.get();
     require(result == 0, "the softphone's call to end");
 }
 
-void play_standalone(char* program) {
+void play_standalone(const std::function<int()>& softphone) {
     const test::Installation nothing_installed;
     sim::Desk desk;
     const auto headset = desk.plug_headset();
@@ -126,28 +137,32 @@ void play_standalone(char* program) {
     narrate("headset", headset->outputs());
     narrate("light", light->states());
 
-    play(program, [&] { take_a_call(*headset, *light); });
+    play(softphone, [&] { take_a_call(*headset, *light); });
     for (const std::string& problem : desk.problems()) {
         throw std::runtime_error(problem);
     }
 }
 
-void play_with_companion(char* program) {
+void play_with_companion(const std::function<int()>& softphone) {
     const test::Installation installation({.companion = "4.6.0.0"});
     sim::Companion companion({.answers_logins = false});
-    play(program, [&] { serve_a_call(companion); });
+    play(softphone, [&] { serve_a_call(companion); });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto built_in = [&] { return run_softphone(1, argv); };
     try {
         if (argc == 1) {
-            play_standalone(argv[0]);
+            play_standalone(built_in);
         } else if (argc == 2 && argv[1] == std::string("companion")) {
-            play_with_companion(argv[0]);
+            play_with_companion(built_in);
+        } else if (argc == 3 && argv[1] == std::string("companion")) {
+            // Unlike the desk, the companion application can serve a softphone that was built elsewhere.
+            play_with_companion([&] { return run_program(argv[2]); });
         } else {
-            throw std::runtime_error("usage: demo [companion]");
+            throw std::runtime_error("usage: demo [companion [PROGRAM]]");
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "The demo failed: %s\n", error.what());
