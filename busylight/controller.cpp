@@ -1,9 +1,8 @@
 #include "busylight/controller.h"
 
-#include <mutex>
-
 #include "busylight/config_values.h"
 #include "busylight/device.h"
+#include "common/process_instance.h"
 #include "devicelib/base/exception.h"
 #include "devicelib/base/text.h"
 #include "devicelib/model/device.h"
@@ -16,16 +15,7 @@ using RingState = busylight_state_t::ring_state_e;
 
 constexpr int kHeadsetUpgrade = 2;
 
-/// Never destroyed: when a host exits without a teardown, its logger and our threads have gone before the statics do.
-union ProcessInstance {
-    constexpr ProcessInstance() : pController() {}
-    ~ProcessInstance() {}
-
-    std::shared_ptr<CBLController> pController;
-};
-
-std::mutex s_instanceMutex;
-constinit ProcessInstance s_instance;
+velk::common::ProcessInstance<CBLController> s_instance;
 
 constexpr busylight_state_t SilentBlack(BLLedPattern f_ePattern) {
     busylight_state_t l_state;
@@ -44,11 +34,8 @@ std::string Number(Enum f_eValue) {
 std::shared_ptr<CBLController> CBLController::GetInstance(std::shared_ptr<IBusyLightLogger> f_pLogger,
                                                           bool f_bForceStandalone,
                                                           std::shared_ptr<TaskExecutor> f_pTaskExecutor) {
-    const std::lock_guard l_lock(s_instanceMutex);
-    if (!s_instance.pController) {
-        s_instance.pController = Create(std::move(f_pLogger), !f_bForceStandalone, std::move(f_pTaskExecutor));
-    }
-    return s_instance.pController;
+    return s_instance.GetOrCreate(
+        [&] { return Create(std::move(f_pLogger), !f_bForceStandalone, std::move(f_pTaskExecutor)); });
 }
 
 std::shared_ptr<CBLController> CBLController::Create(std::shared_ptr<IBusyLightLogger> f_pLogger,
@@ -98,12 +85,7 @@ void CBLController::ResetBLController() {
         }
     }
     m_mapSoftphoneStates.clear();
-
-    // After an earlier reset the process may have a newer controller, which stays.
-    const std::lock_guard l_lock(s_instanceMutex);
-    if (s_instance.pController == l_pSelf) {
-        s_instance.pController.reset();
-    }
+    s_instance.Forget(*this);
 }
 
 bool CBLController::SetDefaultSoftphone(const std::string& f_strSoftphone) {

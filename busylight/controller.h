@@ -109,6 +109,7 @@ private:
     void OpenSharedTable();
     void CloseSharedTable();
     void Publish(const SoftphoneStateInfo& f_stateInfo);
+    bool Stage(const BLStateInfo& f_state);
     void Withdraw(const std::string& f_strSoftphone);
     void OnSharedMemData(const std::vector<BLStateInfo>& f_vecStates);
     void ProcessBLStateFromSharedMemData(const std::vector<BLStateInfo>& f_vecStates);

@@ -87,30 +87,37 @@ void CBLController::Publish(const SoftphoneStateInfo& f_stateInfo) {
     if (!m_pSharedMem) {
         OpenSharedTable();
     }
-    const std::string& l_strName = f_stateInfo.softphoneName;
-    const auto l_itLast = m_mapPublishedStates.find(l_strName);
     BLStateInfo l_state;
-    if (l_itLast != m_mapPublishedStates.end()) {
-        l_state = l_itLast->second;
+    if (const auto l_it = m_mapPublishedStates.find(f_stateInfo.softphoneName); l_it != m_mapPublishedStates.end()) {
+        l_state = l_it->second;
     } else {
-        l_state.softphoneName = l_strName;
+        l_state.softphoneName = f_stateInfo.softphoneName;
         l_state.presenceAssumed = true;
     }
-
     l_state.presenting = f_stateInfo.presenting;
     l_state.callState = GetBLCallStateName(f_stateInfo.callState);
     l_state.imNotification |= f_stateInfo.imNotification;  // Only its timer ends a notification.
-    if (!f_stateInfo.presence.empty()) {
-        l_state.presence = f_stateInfo.presence;
-        l_state.presenceAssumed = false;
-    }
 
-    if (!m_pSharedMem->UpdateBLState(l_state)) {
-        Log(LogLevel::Warning, "Busy Light state is not updated into shared mem structure");
-        return;
+    if (!f_stateInfo.presence.empty()) {
+        BLStateInfo l_withPresence = l_state;
+        l_withPresence.presence = f_stateInfo.presence;
+        l_withPresence.presenceAssumed = false;
+        if (Stage(l_withPresence)) {
+            return;
+        }
     }
-    m_mapPublishedStates[l_strName] = std::move(l_state);
-    m_setWithdrawnSoftphones.erase(l_strName);
+    // The last presence stands in for none, and for one that does not fit: the calls must reach the light regardless.
+    Stage(l_state);
+}
+
+bool CBLController::Stage(const BLStateInfo& f_state) {
+    if (!m_pSharedMem->UpdateBLState(f_state)) {
+        Log(LogLevel::Warning, "Busy Light state is not updated into shared mem structure");
+        return false;
+    }
+    m_mapPublishedStates[f_state.softphoneName] = f_state;
+    m_setWithdrawnSoftphones.erase(f_state.softphoneName);
+    return true;
 }
 
 void CBLController::Withdraw(const std::string& f_strSoftphone) {

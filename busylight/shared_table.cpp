@@ -41,7 +41,7 @@ CBLSharedMemImpl::CBLSharedMemImpl(IBusyLightLogger* f_pLogger, Callback f_callb
                        std::string("Exception on busylight shared memory open/create:") + l_error.what());
         return;
     }
-    StartBLSharedMemProcessThread();
+    StartThread();
 }
 
 CBLSharedMemImpl::~CBLSharedMemImpl() {
@@ -71,7 +71,7 @@ void CBLSharedMemImpl::MapSharedMemory(CSharedSegment f_segment, bool f_bCreated
     m_segment = std::move(f_segment);
 }
 
-void CBLSharedMemImpl::StartBLSharedMemProcessThread() {
+void CBLSharedMemImpl::StartThread() {
     m_worker.emplace(
         m_timing.tableCycle,
         velk::common::CPeriodicWorker::Texts{
@@ -81,12 +81,13 @@ void CBLSharedMemImpl::StartBLSharedMemProcessThread() {
             .cycleFailed = "Exception in BLSharedMemProcessThread: ",
         },
         [this](int f_nLevel, const std::string& f_strText) { m_pLogger->Log(f_nLevel, f_strText); },
-        [this] { RunCycle(); });
+        [this] { BLSharedMemProcessThread(); });
 }
 
 bool CBLSharedMemImpl::UpdateBLState(const BLStateInfo& f_state) {
-    if (!CheckText(f_state.softphoneName, "Softphone name") || !CheckText(f_state.callState, "Call state") ||
-        !CheckText(f_state.presence, "Presence state")) {
+    if (!CheckText(f_state.softphoneName, "Softphone name can't be empty or can't be more than MAX_STRING_SIZE: ") ||
+        !CheckText(f_state.callState, "Call state can't be empty or can't be more than MAX_STRING_SIZE: ") ||
+        !CheckText(f_state.presence, "Presence state can't be empty or can't be more than MAX_STRING_SIZE: ")) {
         return false;
     }
     BLStateInfo l_state = f_state;
@@ -108,16 +109,15 @@ bool CBLSharedMemImpl::UpdateBLState(const BLStateInfo& f_state) {
     return true;
 }
 
-bool CBLSharedMemImpl::CheckText(const std::string& f_strText, const std::string& f_strField) const {
+bool CBLSharedMemImpl::CheckText(const std::string& f_strText, const char* f_pszRefusal) const {
     if (f_strText.c_str()[0] != '\0' && f_strText.size() < MAX_STRING_SIZE) {
         return true;
     }
-    m_pLogger->Log(LogLevel::Error, f_strField + " can't be empty or can't be more than MAX_STRING_SIZE: " +
-                                        std::to_string(f_strText.size()));
+    m_pLogger->Log(LogLevel::Error, f_pszRefusal + std::to_string(f_strText.size()));
     return false;
 }
 
-void CBLSharedMemImpl::RunCycle() {
+void CBLSharedMemImpl::BLSharedMemProcessThread() {
     auto& l_table = m_segment->As<BLTable>();
     std::optional<std::vector<BLStateInfo>> l_states;
     m_lock.RunLocked({l_table.lockTimestamp, l_table.recoveryFlag, &l_table.recoveryTime}, m_timing.clock(),

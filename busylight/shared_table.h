@@ -52,11 +52,11 @@ private:
     bool OpenSharedMemory();
     void CreateSharedMemory();
     void MapSharedMemory(velk::common::CSharedSegment f_segment, bool f_bCreated);
-    void StartBLSharedMemProcessThread();
-    bool CheckText(const std::string& f_strText, const std::string& f_strField) const;
+    void StartThread();
+    bool CheckText(const std::string& f_strText, const char* f_pszRefusal) const;
 
-    // On the table's thread.
-    void RunCycle();
+    // On the table's thread, once per cycle.
+    void BLSharedMemProcessThread();
     std::optional<std::vector<BLStateInfo>> ProcessSharedData(BLTable& f_table, bool f_bAfterRecovery);
     bool WriteOwnSlots(BLTable& f_table, std::int64_t f_nNow);
 
