@@ -1,0 +1,158 @@
+#include "tests/busylight/light_fixture.h"
+#include "tests/busylight/raw_table.h"
+#include "tests/support/child_process.h"
+
+namespace velk_sdk::busylight {
+namespace {
+
+using Bytes = RawTable::Bytes;
+
+class SharedMode : public LightFixture {
+protected:
+    void SetUp() override {
+        // The clock stands still, so that a peer that is merely slow is never taken for dead.
+        timing.clock = [this] { return now.load(); };
+        Start(true);
+        RawTable::AwaitFirstCycle();
+    }
+
+    void TellPeer(const std::string& line) {
+        if (!peer) {
+            peer.emplace("busylight_peer");
+        }
+        ASSERT_TRUE(peer->write_line(line));
+        ASSERT_TRUE(peer->wait_for_line("done"));
+    }
+
+    /// Kills the peer and lets enough time pass for its slots and its lock to be given up.
+    void OutlivePeer() {
+        peer->kill();
+        now = velk::common::MonotonicMs() + 11'000;
+    }
+
+    [[nodiscard]] static bool SlotFills(std::size_t slot) {
+        return RawTable::WaitUntil([&](Bytes& b) { return b.At<char>(slot, RawTable::kInUse) != 0; });
+    }
+
+    RawTable raw;
+    std::atomic<std::int64_t> now = velk::common::MonotonicMs();
+    std::optional<test::ChildProcess> peer;
+};
+
+TEST_F(SharedMode, ACallRingsAlthoughNoPresenceWasReported) {
+    Report("a", CALL_INCOMING);
+    EXPECT_EQ(Writes(), 0u) << "only a merged list is written";
+    EXPECT_TRUE(ComesToShow("FF0000 long-flash ringing"));
+
+    Report("a", UNDEFINED);
+    EXPECT_TRUE(ComesToShow("000000 steady"));
+    Report("a", UNDEFINED, "Available");
+    EXPECT_TRUE(ComesToShow("00FF00 steady"));
+}
+
+TEST_F(SharedMode, APresenceThatIsTooLongDoesNotKeepAnEndedCallRinging) {
+    Report("a", CALL_INCOMING, "Away");
+    EXPECT_TRUE(ComesToShow("FF0000 long-flash ringing"));
+    Report("a", UNDEFINED, "Out of the office until next Monday");
+    EXPECT_TRUE(ComesToShow("FFFF00 steady"));
+    EXPECT_TRUE(log->has("Presence state can't be empty or can't be more than MAX_STRING_SIZE: 35", 3));
+}
+
+TEST_F(SharedMode, EachSoftphoneOfTheProcessHasItsNotificationEnded) {
+    ReportMessage("a");
+    Report("a", UNDEFINED, "Away");
+    Report("b", UNDEFINED);
+    EXPECT_TRUE(ComesToShow("0000FF flash"));
+    EXPECT_TRUE(ComesToShow("FFFF00 steady"));
+}
+
+TEST_F(SharedMode, TheEndOfANotificationDoesNotBringBackAnEndedCall) {
+    ReportMessage("a", CALL_ACTIVE);
+    ASSERT_TRUE(executor->WaitForTask());
+    RawTable::Locked([&](Bytes&) {
+        executor->Run();
+        Report("a", UNDEFINED, "Away");
+        ASSERT_TRUE(test::wait_until([&] {
+            executor->Run();
+            return log->has("Update IM Notification status to BL shared Mem");
+        }));
+    });
+    EXPECT_TRUE(ComesToShow("FFFF00 steady"));
+}
+
+TEST_F(SharedMode, ALogoutWithinOneCycleOfACallWithdrawsIt) {
+    RawTable::Locked([&](Bytes&) {
+        Report("a", CALL_INCOMING);
+        controller->RemoveSoftphone("a");
+    });
+    EXPECT_TRUE(ComesToShow("000000 steady"));
+    EXPECT_EQ(Writes(), 1u);
+
+    Report("a", CALL_ACTIVE);
+    EXPECT_TRUE(ComesToShow("FF0000 steady"));
+}
+
+TEST_F(SharedMode, AListThatIsQueuedBehindTheResetDoesNotRingForASoftphoneThatHasGone) {
+    for (const bool logs_out : {true, false}) {
+        Report("a", CALL_INCOMING);
+        ASSERT_TRUE(executor->WaitForTask());
+        if (logs_out) {
+            controller->RemoveSoftphone("a");
+        }
+        controller->ResetBLController();
+        executor->Run();
+        EXPECT_EQ(Shown(), "000000 off");
+    }
+    EXPECT_EQ(log->count("Busylight shared mem process thread end"), 2u);
+}
+
+TEST_F(SharedMode, AListThatOutlivesItsControllerIsDropped) {
+    Report("a", CALL_INCOMING);
+    ASSERT_TRUE(executor->WaitForTask());
+    controller.reset();
+    EXPECT_TRUE(log->has("Busylight shared mem process thread end"));
+    executor->Run();
+    EXPECT_EQ(Writes(), 0u);
+}
+
+TEST_F(SharedMode, AnotherProcessesCallCountsUntilThatProcessDies) {
+    TellPeer("report theirs CALL_ACTIVE Busy");
+    ASSERT_TRUE(SlotFills(0));
+    Report("ours", CALL_INCOMING, "Away");
+    EXPECT_TRUE(ComesToShow("FF0000 long-flash"));
+    OutlivePeer();
+    EXPECT_TRUE(ComesToShow("FF0000 long-flash ringing"));
+}
+
+TEST_F(SharedMode, AnotherProcessesNotificationShowsWhateverTheDefaultSoftphone) {
+    TellPeer("message theirs");
+    ASSERT_TRUE(SlotFills(0));
+    controller->SetDefaultSoftphone("ours");
+    Report("ours", UNDEFINED, "Away");
+    EXPECT_TRUE(ComesToShow("0000FF flash"));
+}
+
+TEST_F(SharedMode, ASoftphoneWaitsForRoomInAFullTable) {
+    for (int i = 0; i < 20; ++i) {
+        TellPeer("report theirs" + std::to_string(i) + " UNDEFINED Busy");
+    }
+    ASSERT_TRUE(SlotFills(19));
+    Report("ours", CALL_INCOMING);
+    EXPECT_TRUE(log->wait_for("shared mememory structure slot is full.", 2));
+    OutlivePeer();
+    EXPECT_TRUE(ComesToShow("FF0000 long-flash ringing"));
+}
+
+TEST_F(SharedMode, TheLockOfAProcessThatDiedIsRecovered) {
+    TellPeer("take-lock");
+    Report("ours", CALL_INCOMING);
+    OutlivePeer();
+    EXPECT_TRUE(ComesToShow("FF0000 long-flash ringing"));
+    EXPECT_EQ(log->count("busylight shared mem lock recovery end"), 1u);
+
+    Report("ours", CALL_ACTIVE);
+    EXPECT_TRUE(ComesToShow("FF0000 steady"));
+}
+
+}  // namespace
+}  // namespace velk_sdk::busylight
