@@ -105,16 +105,20 @@ void run(Input input) {
 }
 
 std::vector<std::string> seeds() {
-    const auto response = [](std::uint8_t code) {
-        return incoming(bytes({1, 64, code}) + std::string(41, '\0') + "SERIAL0123456789ABCD");
+    const auto response = [](std::uint8_t length, std::uint8_t code, std::uint8_t status) {
+        return incoming(bytes({1, length, code, status, status}) + std::string(39, '\0') + "SERIAL0123456789ABCD");
     };
+    const std::string stray = response(64, 9, 0);
     std::vector<std::string> inputs;
-    for (const Command& command : kCommands) {
-        // Where the exchange allows it, with an old response before the request and a stray one behind it.
-        const std::string send = command.drains
-                                     ? response(9) + bytes({ScriptedIO::TimedOut, ScriptedIO::Done}) + response(9)
-                                     : bytes({ScriptedIO::Done});
-        inputs.push_back(static_cast<char>(inputs.size()) + send + response(command.code));
+    for (std::uint8_t index = 0; index < std::size(kCommands); ++index) {
+        const Command& command = kCommands[index];
+        const std::string drained = command.drains ? stray + bytes({ScriptedIO::TimedOut}) : "";
+        const std::string sent = bytes({index}) + drained + bytes({ScriptedIO::Done});
+        inputs.push_back(sent + stray + response(64, command.code, 0));
+        inputs.push_back(sent + response(3, command.code, 0));
+        for (const std::uint8_t status : {0, 1, 2, 3}) {
+            inputs.push_back(sent + response(4, command.code, status));
+        }
     }
     return inputs;
 }
