@@ -22,7 +22,7 @@ struct PDeviceIO::request_t {
     const DWORD size;
     const transfer_timeout_t timeout;
     OVERLAPPED overlapped{};
-    DWORD transferred = 0;
+    DWORD transferred = 0;  ///< Windows 7 wants room for it already when a read or a write starts.
 
     long long timeout_ms() const { return timeout ? timeout->count() : 0; }
     DWORD wait_time() const {
@@ -229,7 +229,7 @@ DWORD PDeviceIO::get_result(request_t& request, bool wait) {
 result_e PDeviceIO::send_data(const uint8_t* data, size_t size, size_t& transferred, transfer_timeout_t timeout) {
     static constexpr operation_t write{L"write", L"PDeviceIO::send_data: could not create event: {}", true};
     return transfer(write, size, transferred, timeout, [&](request_t& request) {
-        return WriteFile(handle(), data, request.size, nullptr, &request.overlapped);
+        return WriteFile(handle(), data, request.size, &request.transferred, &request.overlapped);
     });
 }
 
@@ -237,7 +237,7 @@ result_e PDeviceIO::recv_data(uint8_t* buffer, size_t size, size_t& transferred,
     static constexpr operation_t read{L"read", L"PDeviceIO::recv_data: could not create event: {}", false};
     return transfer(read, size, transferred, timeout, [&](request_t& request) {
         std::fill_n(buffer, size, 0);
-        return ReadFile(handle(), buffer, request.size, nullptr, &request.overlapped);
+        return ReadFile(handle(), buffer, request.size, &request.transferred, &request.overlapped);
     });
 }
 

@@ -25,7 +25,8 @@ TEST(Simulator, NoticesWhatIsLeftOpenAndWhatIsUsedAfterClosing) {
         OVERLAPPED request{};
         request.hEvent = event.get();
         char too_small = 0;
-        EXPECT_FALSE(ReadFile(device.get(), &too_small, 1, nullptr, &request));
+        DWORD count = 0;
+        EXPECT_FALSE(ReadFile(device.get(), &too_small, 1, &count, &request));
         EXPECT_THAT(desk.problems(),
                     UnorderedElementsAre(HasSubstr("device file"), HasSubstr("handle(s) left open"), HasSubstr("event"),
                                          HasSubstr("preparsed data"), HasSubstr("read of 1 bytes")));

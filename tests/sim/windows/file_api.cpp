@@ -137,12 +137,20 @@ BOOL WINAPI close_handle(HANDLE handle) {
     return TRUE;
 }
 
-// The counts that these three can return are not to be relied on with overlapped I/O, so they are never given.
+/// Windows 7 needs room for the count even with overlapped I/O, where it is not to be relied on.
+void spoil_count(const char* function, DWORD* count) {
+    if (count == nullptr) {
+        machine().calls.violate(function, "there is no room for the count");
+    } else {
+        *count = 0;
+    }
+}
 
 BOOL WINAPI read_file(HANDLE handle, LPVOID buffer, DWORD size, LPDWORD count, LPOVERLAPPED request) {
     if (!is_simulated(handle)) {
         return original<read_file>(handle, buffer, size, count, request);
     }
+    spoil_count("ReadFile", count);
     return start_request("ReadFile", handle, request, buffer, size, Success::MayBeImmediate,
                          [&](File& file, File::Completion done) { return file.read(size, std::move(done)); });
 }
@@ -151,6 +159,7 @@ BOOL WINAPI write_file(HANDLE handle, LPCVOID data, DWORD size, LPDWORD count, L
     if (!is_simulated(handle)) {
         return original<write_file>(handle, data, size, count, request);
     }
+    spoil_count("WriteFile", count);
     return start_request(
         "WriteFile", handle, request, nullptr, 0, Success::AlwaysPends,
         [&](File& file, File::Completion done) { return file.write(copy_of(data, size), std::move(done)); });
