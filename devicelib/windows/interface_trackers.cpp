@@ -11,6 +11,8 @@
 
 namespace norv::ruvo::windows {
 
+static_assert(sizeof(CM_NOTIFY_FILTER) == 416 && sizeof(DEV_BROADCAST_DEVICEINTERFACE_A) == 32);
+
 void BaseInterfaceTracker::notify_interface_event(bool arrived, device_iface_kind_e kind,
                                                   const std::wstring& symbolic_link) {
     callback_(arrived, kind, symbolic_link);

@@ -58,6 +58,8 @@ WindowsMessageLoop::~WindowsMessageLoop() {
     if (hwnd_ != nullptr && !PostMessageW(hwnd_, WM_CLOSE, 0, 0)) {
         log_error(L"WindowsMessageLoop: Failed to close the notification window (HWND {}): {}", hwnd_,
                   last_error_code());
+        // The queue may be full. A sent message needs no room in it.
+        SendNotifyMessageW(hwnd_, WM_CLOSE, 0, 0);
     }
     thread_.stop();
 }
@@ -98,6 +100,7 @@ LRESULT CALLBACK WindowsMessageLoop::window_procedure(HWND window, UINT message,
     case WM_CLOSE:
         if (!DestroyWindow(window)) {
             log_error(L"WindowsMessageLoop: Failed to destroy notification window {}: {}", window, last_error_code());
+            PostQuitMessage(0);  // The end of the thread takes the window with it.
         }
         return 0;
     }

@@ -207,5 +207,35 @@ TEST(WindowsMessageLoop, EachLoopHasItsOwnWindowAndClassAndLeavesNeitherBehind) 
     EXPECT_FALSE(GetClassInfoW(GetModuleHandleW(nullptr), class_name, &description));
 }
 
+template <class Result, class... Args>
+Result WINAPI refuse(Args...) {
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+    return {};
+}
+
+/// Makes a function fail whose failure is a zero or a null.
+template <class Result, class... Args>
+sim::Hook refusing(const char* name, Result(WINAPI*)(Args...)) {
+    return {name, reinterpret_cast<void*>(&refuse<Result, Args...>)};
+}
+
+TEST(WindowsMessageLoop, ItsThreadEndsWhicheverStepWindowsRefuses) {
+    const std::pair<sim::Hook, const char*> cases[] = {
+        {refusing("RegisterClassW", RegisterClassW), "Failed to register window class"},
+        {refusing("CreateWindowExW", CreateWindowExW), "Failed to create window"},
+        {refusing("PostMessageW", PostMessageW), "Failed to close the notification window"},
+        {refusing("DestroyWindow", DestroyWindow), "Failed to destroy notification window"},
+    };
+    for (const auto& [hook, text] : cases) {
+        test::RecordingSink log;
+        sim::Redirection redirection({hook});
+        redirection.redirect(GetModuleHandleW(nullptr));
+
+        const HWND window = WindowsMessageLoop({}).get_window_handle();
+        EXPECT_TRUE(log.contains(text)) << text;
+        EXPECT_FALSE(IsWindow(window)) << text;
+    }
+}
+
 }  // namespace
 }  // namespace norv::ruvo::windows
