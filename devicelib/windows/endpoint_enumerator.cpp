@@ -162,9 +162,12 @@ void EndpointEnumerator::stop_enum() {
     if (!notification_client_) {
         return;
     }
-    wasapi::log_if_failed(device_enumerator_->UnregisterEndpointNotificationCallback(notification_client_.Get()),
-                          L"EndpointEnumerator::stop_enum: UnregisterEndpointNotificationCallback failed");
     notification_client_->close();
+    if (wasapi::log_if_failed(device_enumerator_->UnregisterEndpointNotificationCallback(notification_client_.Get()),
+                              L"EndpointEnumerator::stop_enum: UnregisterEndpointNotificationCallback failed")) {
+        // Windows may go on calling the object, and holds no reference of its own to it.
+        notification_client_->AddRef();
+    }
     notification_client_.Reset();
 }
 

@@ -159,6 +159,26 @@ TEST_F(EndpointEnumeratorTest, ItCanBeRestartedAndBeDestroyedOnAnotherThreadWhil
     std::jthread([&] { enumerator.reset(); }).join();
 }
 
+TEST_F(EndpointEnumeratorTest, AClientThatCannotBeUnregisteredStaysAliveAndSilent) {
+    start_tracking();
+    audio.fail("IMMDeviceEnumerator::UnregisterEndpointNotificationCallback");
+    enumerator.reset();
+    EXPECT_TRUE(logged("UnregisterEndpointNotificationCallback failed"));
+    audio.mend();
+
+    IMMNotificationClient* orphan = nullptr;
+    audio.notify_clients([&](IMMNotificationClient& client) {
+        orphan = &client;
+        client.OnDeviceStateChanged(L"late", DEVICE_STATE_ACTIVE);
+    });
+    audio.flush();
+    EXPECT_FALSE(log.contains("late"));
+
+    const auto apartment = wasapi::ComApartment::acquire();
+    ASSERT_EQ(wasapi::create_device_enumerator()->UnregisterEndpointNotificationCallback(orphan), S_OK);
+    EXPECT_EQ(orphan->Release(), 0u);
+}
+
 TEST_F(EndpointEnumeratorTest, WithoutCoreAudioItCannotBeMade) {
     enumerator.reset();
     for (const char* call : {"CoInitializeEx", "CoCreateInstance"}) {
