@@ -1,0 +1,61 @@
+#include "bench/gauges.h"
+
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "bench/timing.h"
+#include "tests/support/wait.h"
+
+namespace bench {
+
+using namespace std::chrono_literals;
+
+std::chrono::duration<double> cpu_time() {
+    FILETIME created, exited, kernel, user;
+    require(GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user), "the process's times");
+    const auto length = [](const FILETIME& time) {
+        return (uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime) * 100ns;
+    };
+    return length(kernel) + length(user);
+}
+
+double heap_kb() {
+    std::vector<HANDLE> heaps(256);
+    heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    double bytes = 0;
+    for (const HANDLE heap : heaps) {
+        HeapLock(heap);
+        for (PROCESS_HEAP_ENTRY entry{}; HeapWalk(heap, &entry);) {
+            bytes += (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0 ? entry.cbData : 0;
+        }
+        HeapUnlock(heap);
+    }
+    return bytes / 1024;
+}
+
+double private_kb() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    require(GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters), "the process's memory counters");
+    return static_cast<double>(counters.PagefileUsage) / 1024;
+}
+
+void check_gauges() {
+    const double heap_before = heap_kb();
+    const double private_before = private_kb();
+    const std::list<std::vector<char>> ballast(512, std::vector<char>(1024, 1));
+    require(heap_kb() - heap_before >= 512, "the heaps to show 512 kB in small blocks");
+    require(private_kb() - private_before >= 256, "the private memory to show 512 kB in small blocks");
+
+    const auto cpu_before = cpu_time();
+    const auto deadline = Clock::now() + test::kPatience;
+    while (cpu_time() - cpu_before < 50ms) {
+        require(Clock::now() < deadline, "the CPU time to show a busy thread");
+    }
+}
+
+}  // namespace bench
