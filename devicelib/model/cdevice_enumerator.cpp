@@ -11,6 +11,21 @@
 #include "devicelib/vocabulary/device_filter.h"
 
 namespace norv::ruvo {
+namespace {
+
+/// Tracking cannot be started again, so a report that fails must not take every later one with it.
+void handle_report(const Action& report) {
+    constexpr std::wstring_view failure = L"CDeviceEnumerator::track_devices: Dropping a report that failed: {}";
+    try {
+        report();
+    } catch (const std::exception& error) {
+        log_critical(failure, error.what());
+    } catch (...) {
+        log_critical(failure, "unknown");
+    }
+}
+
+}  // namespace
 
 CDeviceEnumerator::CDeviceEnumerator(const configuration_t& configuration,
                                      std::vector<std::unique_ptr<OSInterfaceEnumerator>> interface_enumerators,
@@ -109,7 +124,7 @@ void CDeviceEnumerator::track_devices() {
         }
         while (!worker_.stop_requested()) {
             if (const Action report = queue_.get_next_action()) {
-                report();
+                handle_report(report);
             }
         }
     } catch (const std::exception& error) {

@@ -46,10 +46,11 @@ public:
     /// An empty filter accepts every device. Throws `ruvo_exception` with
     /// `EnumerationAlreadyStarted` when the enumerator has been given a filter before.
     virtual std::list<std::shared_ptr<Device>> enumerate_devices(std::shared_ptr<DeviceFilter> filter) = 0;
-    /// Reports the devices that are present and follows arrivals and removals from then on.
-    /// The filter and the failure are as for `enumerate_devices`.
+    /// Reports the devices that are present and follows arrivals and removals from then on; one that
+    /// cannot be handled is logged and skipped. The filter and the failure are as for `enumerate_devices`.
     virtual void start_device_tracking(std::shared_ptr<DeviceFilter> filter) = 0;
-    /// Ends tracking, and with it every wait for an interface, an endpoint or a reboot.
+    /// Ends tracking and, unless nested enumeration is disabled, the devices' threads and every wait
+    /// for an interface, an endpoint or a reboot.
     virtual void stop_device_tracking() = 0;
     /// Stops every device's thread and reports each device as removed, on the caller's thread.
     virtual void shutdown_devices() = 0;

@@ -67,14 +67,27 @@ TEST_F(Enumerator, AListenerThatThrowsDoesNotKeepTheEventFromTheNext) {
     EXPECT_TRUE(log.contains("critical []: Exception 'oops' thrown by DeviceListener callback on device [A]."));
 }
 
-TEST_F(Enumerator, SaysSoWhenAFailureEndsTracking) {
-    prepare = [](ScriptedDevice&) { throw std::runtime_error("no device"); };
+TEST_F(Enumerator, AnInterfaceThatCannotBeHandledCostsNoOtherDevice) {
+    prepare = [](ScriptedDevice& device) {
+        if (device.get_product_name() == L"Bad") {
+            throw std::runtime_error("no device");
+        }
+        if (device.get_product_name() == L"Worse") {
+            throw 42;
+        }
+    };
     enumerator->start_device_tracking(nullptr);
-    enumerator->interface_added(std::make_unique<FakeHid>(L"a/1", make_id(L"A")));
-    ASSERT_TRUE(listener->events.wait_for("stopped"));
-    enumerator->stop_device_tracking();
-    EXPECT_THAT(listener->events.all(), ElementsAre("started", "stopped"));
-    EXPECT_TRUE(log.contains("Device tracking ends because of an exception: no device"));
+    add(L"a/1", make_id(L"A"));
+    add(L"bad/1", make_id(L"Bad"));
+    add(L"worse/1", make_id(L"Worse"));
+    add(L"b/1", make_id(L"B"));
+    remove(L"bad/1");
+    remove(L"a/1");
+
+    EXPECT_TRUE(listener->wait_for("B"));
+    EXPECT_EQ(listener->events.count("A: removed"), 1u);
+    EXPECT_EQ(listener->events.count("stopped"), 0u);
+    EXPECT_TRUE(log.contains("Dropping a report that failed: no device"));
 }
 
 TEST_F(Enumerator, AsksItsFilterAboutNestedDevices) {
