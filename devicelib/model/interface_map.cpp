@@ -301,6 +301,8 @@ void InterfaceMap::remove_device(const std::shared_ptr<CDevice>& device) {
     if (entry->has_monitored_interface()) {
         log_critical(L"InterfaceMap::remove_device: orphaned device '{}' still has monitored interfaces",
                      device->get_product_name());
+    } else {
+        entry->hardware_id.reset();  // For the same reason as in `take_vanished_devices`.
     }
     if (device->reboot_requested()) {
         log_critical(L"InterfaceMap::remove_device: device '{}' is being removed while reboot is requested",

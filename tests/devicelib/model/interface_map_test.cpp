@@ -184,6 +184,16 @@ TEST_F(Reboot, ATimeoutIsAFailureUnlessTheCallerExpectsIt) {
     EXPECT_TRUE(listener->wait_for("A", "removed"));
 }
 
+TEST_F(Reboot, ADeviceThatStaysAwayLeavesItsIdentityToNoOther) {
+    const auto device = plug();
+    add<FakeEndpoint>(L"a/speakers");
+    device->request_reboot(reboot_reason_e::Settings);
+    remove(L"a/1");
+    EXPECT_THROW(device->await_planned_reboot(0ms), ruvo_exception);
+    add(L"a/1", make_id(L"B"));
+    EXPECT_EQ(created.all().at(1)->get_product_name(), L"B");
+}
+
 TEST_F(Reboot, StoppingFreesADeviceThreadThatWaitsForOne) {
     prepare = [](ScriptedDevice& device) {
         device.on_query_details = [&device] {
