@@ -140,12 +140,14 @@ TEST(DeferredCall, CallsOnceUnlessCancelledAndLogsAnException) {
         deferred_call cancelled([&] { calls += 10; });
         cancelled.cancel();
         const deferred_call failing([] { throw std::runtime_error("no luck"); });
+        const deferred_call failing_oddly([] { throw 42; });
         EXPECT_EQ(calls, 0);
     }
     EXPECT_EQ(calls, 1);
     EXPECT_THAT(
         log.lines().all(),
-        ElementsAre("critical []: ~deferred_call: caught deferred function exception - fix in source code: no luck"));
+        ElementsAre(testing::EndsWith(": unknown exception"),
+                    "critical []: ~deferred_call: caught deferred function exception - fix in source code: no luck"));
 }
 
 }  // namespace

@@ -91,6 +91,13 @@ TEST_F(DeviceThread, ABodyThatFailsReleasesAWaitingPause) {
     EXPECT_TRUE(log.contains("Enumeration thread not running"));
 }
 
+TEST_F(DeviceThread, CanBeTerminatedAfterAnExceptionOfAnyKind) {
+    device->on_finish = [] { throw 42; };
+    start();
+    thread.terminate();
+    EXPECT_TRUE(log.contains("terminated for device [A] due to unhandled C++ exception: unknown"));
+}
+
 TEST_F(DeviceThread, BeforeItsStartHasNothingToRestartAndDropsItsTasksWhenStopped) {
     post(1);
     thread.restart();

@@ -52,6 +52,7 @@ TEST_F(Enumerator, CarriesEachPayloadToTheListener) {
 TEST_F(Enumerator, AListenerThatThrowsDoesNotKeepTheEventFromTheNext) {
     struct Thrower : EventLog {
         void device_added(DevicePtr) override { throw std::runtime_error("oops"); }
+        void tracking_started() override { throw 42; }
     };
     enumerator->remove_all_listeners();
     enumerator->add_listener(std::make_shared<Thrower>());
@@ -60,11 +61,13 @@ TEST_F(Enumerator, AListenerThatThrowsDoesNotKeepTheEventFromTheNext) {
     const auto device = make_device();
 
     device->send_event(enumerator_event_t(enumerator_event_e::DeviceAdded));
+    enumerator->send_event(enumerator_event_t(enumerator_event_e::StartTracking), nullptr);
     enumerator->remove_listener(listener);
     device->send_event(enumerator_event_t(enumerator_event_e::DeviceAdded));
 
-    EXPECT_THAT(listener->events.all(), ElementsAre("A: added", "A: added"));
+    EXPECT_THAT(listener->events.all(), ElementsAre("A: added", "A: added", "started", "started"));
     EXPECT_TRUE(log.contains("critical []: Exception 'oops' thrown by DeviceListener callback on device [A]."));
+    EXPECT_TRUE(log.contains("Exception 'unknown' thrown by DeviceListener callback on tracking started/stopped."));
 }
 
 TEST_F(Enumerator, AnInterfaceThatCannotBeHandledCostsNoOtherDevice) {

@@ -194,6 +194,27 @@ TEST_F(Reboot, ADeviceThatStaysAwayLeavesItsIdentityToNoOther) {
     EXPECT_EQ(created.all().at(1)->get_product_name(), L"B");
 }
 
+TEST_F(Reboot, AReturnThatNobodyWaitedForDoesNotCountForTheNextOne) {
+    const auto device = plug();
+    device->device_returned(make_id(L"A"));
+    device->request_reboot(reboot_reason_e::Settings);
+    EXPECT_FALSE(device->wait_for_fwu_reboot(0ms, expect::MayNotReboot));
+}
+
+TEST_F(Reboot, RequestedAfterTheDeviceHasLeftTheMapDoesNotSaveItFromRemoval) {
+    struct HidWithAudio : FakeHid, audio_endpoint_interface_t {
+        using FakeHid::FakeHid;
+        std::wstring get_endpoint_id() const override { return get_path(); }
+    };
+    // A device hears of a lost endpoint after it has left the map and before it is removed.
+    prepare = [](ScriptedDevice& device) {
+        device.on_endpoint_lost = [&device] { device.request_reboot(reboot_reason_e::Settings); };
+    };
+    add<HidWithAudio>(L"a/1", make_id(L"A"));
+    remove(L"a/1");
+    EXPECT_EQ(listener->events.count("A: removed"), 1u);
+}
+
 TEST_F(Reboot, StoppingFreesADeviceThreadThatWaitsForOne) {
     prepare = [](ScriptedDevice& device) {
         device.on_query_details = [&device] {

@@ -90,13 +90,17 @@ public:
     std::function<void()> on_initialize_io = [] {};
     std::function<void()> on_query_details = [] {};
     std::function<void()> on_finish = [this] { CDevice::finish_pending_actions(); };
+    std::function<void()> on_endpoint_lost = [] {};
     Recorder<std::wstring> endpoints;
 
     void initialize_io() override { on_initialize_io(); }
     void query_details() override { on_query_details(); }
     void finish_pending_actions() override { on_finish(); }
     void on_adding_audio_endpoint(const std::wstring& id) override { endpoints.add(L"+" + id); }
-    void on_removing_audio_endpoint(const std::wstring& id) override { endpoints.add(L"-" + id); }
+    void on_removing_audio_endpoint(const std::wstring& id) override {
+        endpoints.add(L"-" + id);
+        on_endpoint_lost();
+    }
 };
 
 class ScriptedModel : public testing::Test {

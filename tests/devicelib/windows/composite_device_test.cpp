@@ -82,6 +82,19 @@ TEST_P(CompositeDeviceTest, AVolumeChangeReachesTheListenerThoughTheOtherEndpoin
     EXPECT_TRUE(listener->settings.wait_for({{device_feature_e::MasterRecording, changed}}));
 }
 
+TEST_P(CompositeDeviceTest, ARemovedDeviceStopsListeningToTheEndpointsThatOutlastIt) {
+    desk.plug_headset();
+    start_tracking();
+    const auto device = listener->wait_for(kHeadset);
+    ASSERT_TRUE(device);
+    // Start-up has waited for the microphone only.
+    ASSERT_EQ(endpoint_name(*device, audio_endpoint_e::Render), L"Speakers (Velk Headset)");
+    EXPECT_GT(machine.audio.registrations(), 1u);
+
+    device->remove();
+    EXPECT_EQ(machine.audio.registrations(), 1u);  // That of the endpoint enumerator.
+}
+
 TEST_P(CompositeDeviceTest, ACamerasSettingsAreReachedThroughItsDevice) {
     const auto camera = std::make_shared<sim::Camera>();
     camera->add_control(sim::Camera::Set::VideoProcAmp, 0, {.value = 42});
