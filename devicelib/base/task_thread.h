@@ -64,8 +64,8 @@ public:
 private:
     class Control;
 
-    const std::shared_ptr<Control>
-        control_;  ///< Shared with the thread and its joiners, which may outlast this object.
+    /// Shared with the thread and its joiners, which may outlast this object.
+    const std::shared_ptr<Control> control_;
 };
 
 }  // namespace norv::ruvo

@@ -17,9 +17,6 @@
 namespace norv::ruvo {
 namespace {
 
-constexpr usage_t callcontrol_usage{0xFFFF, 1};
-constexpr usage_t quor_callcontrol_usage{0xFF58, 1};
-
 struct report_ids_t {
     product_span_e products;
     std::uint8_t in;

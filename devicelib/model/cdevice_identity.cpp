@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "devicelib/base/log.h"
+#include "devicelib/base/text.h"
 #include "devicelib/io/os_interface.h"
 #include "devicelib/model/cdevice.h"
 #include "devicelib/vocabulary/product_tables.h"
@@ -23,7 +24,7 @@ constexpr std::wstring_view placeholder_serials[] = {
 constexpr std::wstring_view maker_names[] = {L"Norv", L"Velk", L"Brammelton"};
 
 bool is_serial_character(wchar_t c) {
-    return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'-';
+    return is_alnum(c) || c == L'-';
 }
 
 std::wstring_view instance_id_prefix(device_connection_e connection) {

@@ -5,12 +5,11 @@
 
 #include "devicelib/base/log.h"
 #include "devicelib/model/cdevice.h"
+#include "devicelib/vocabulary/product_tables.h"
 
 namespace norv::ruvo {
 namespace {
 
-/// This vendor's switchable hubs are devices of their own although they share a device node with others.
-constexpr std::uint16_t switchable_hub_vendor_id = 0x04D8;
 constexpr usage_t switchable_hub_usage{0xFF00, 1};
 
 template <class Face>
@@ -135,10 +134,11 @@ InterfaceMap::entry_t* InterfaceMap::find_returning_device(os_interface_t& os_in
 
 InterfaceMap::entry_t* InterfaceMap::find_same_device(os_interface_t& os_interface, insertion_t& insertion) {
     const auto is_sibling = [&os_interface](const auto& member) { return member->is_same_device(os_interface); };
+    // A switchable hub is a device of its own although it shares a device node with others.
     const auto stays_apart = [&](const entry_t& entry) {
-        return (entry.hardware_id && entry.hardware_id->vendor_id == switchable_hub_vendor_id) ||
+        return (entry.hardware_id && entry.hardware_id->vendor_id == ykush_vendor_id) ||
                (has_only_usage(os_interface, switchable_hub_usage) &&
-                insertion.identify(os_interface).vendor_id == switchable_hub_vendor_id);
+                insertion.identify(os_interface).vendor_id == ykush_vendor_id);
     };
     for (entry_t& entry : entries_) {
         if (std::ranges::any_of(entry.interfaces, is_sibling) && !stays_apart(entry)) {

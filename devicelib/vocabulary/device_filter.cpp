@@ -12,7 +12,7 @@ namespace norv::ruvo {
 namespace {
 
 constexpr std::uint16_t products_without_call_control[] = {0x0040, 0x002E, 0x0388, 0x0501};
-constexpr usage_t call_control_usages[] = {{0xFFFF, 1}, {0xFF58, 1}};
+constexpr usage_t call_control_usages[] = {callcontrol_usage, quor_callcontrol_usage};
 
 std::shared_ptr<DeviceFilter> filter_over(std::initializer_list<std::list<hardware_id_t>> lists) {
     return std::make_shared<DefaultDeviceFilter>(lists);

@@ -11,7 +11,6 @@ using Span = product_span_e;
 using Role = device_role_e;
 
 constexpr std::uint16_t maker = build_settings::usb_vendor_id;
-constexpr std::uint16_t ykush_vendor_id = 0x04D8;
 
 constexpr int no_list = 0;
 

@@ -18,6 +18,13 @@ inline constexpr std::uint16_t recovery_product_bit = 0x8000;
 
 inline constexpr std::uint16_t busylight_product_id = 0x0074;
 
+/// The vendor of the switchable USB hubs.
+inline constexpr std::uint16_t ykush_vendor_id = 0x04D8;
+
+/// The HID collection that carries call control, and the one that some `Quor` products have in its place.
+inline constexpr usage_t callcontrol_usage{0xFFFF, 1};
+inline constexpr usage_t quor_callcontrol_usage{0xFF58, 1};
+
 /// The groups of products that are treated alike. All are the maker's except `Ykush`.
 enum class product_span_e {
     Unclassified = 1,
