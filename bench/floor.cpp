@@ -24,7 +24,7 @@ bool transfer(Start start, HANDLE file, uint8_t (&report)[2], DWORD timeout_ms) 
     OVERLAPPED request{};
     request.hEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     DWORD size = 0;
-    const bool done = (start(file, report, sizeof report, nullptr, &request) || GetLastError() == ERROR_IO_PENDING) &&
+    const bool done = (start(file, report, sizeof report, &size, &request) || GetLastError() == ERROR_IO_PENDING) &&
                       GetOverlappedResultEx(file, &request, &size, timeout_ms, FALSE);
     CloseHandle(request.hEvent);
     return done;
