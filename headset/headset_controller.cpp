@@ -2,13 +2,11 @@
 
 #include "headset/headset_controller.h"
 
-#include <exception>
 #include <utility>
 
 #include "common/process_instance.h"
 #include "headset/headset.h"
 #include "headset/last_used_softphone_notifier.h"
-#include "headset/log_text.h"
 
 namespace wendle {
 namespace {
@@ -230,16 +228,6 @@ void CHeadsetController::NotifyVeduzavion(const CCHandlerKey& f_key, const Heads
                                           bool f_bConnected) {
     if (IsListening(f_key)) {
         CallListener([&] { f_key.m_pListener->OnHeadsetVeduzavionChanged(f_stHeadset, f_bConnected); });
-    }
-}
-
-void CHeadsetController::LogListenerException() const {
-    try {
-        throw;
-    } catch (const std::exception& l_error) {
-        m_log.Error(Concat("Exception in listener: ", l_error.what()));
-    } catch (...) {
-        m_log.Error("Exception in listener");
     }
 }
 

@@ -110,13 +110,8 @@ private:
     /// Makes a call that ends in the host's code, whose exception must not cut an operation short.
     template <class Call>
     void CallListener(const Call& f_call) {
-        try {
-            f_call();
-        } catch (...) {
-            LogListenerException();
-        }
+        LogFailureOf(m_log, "Exception in listener: ", f_call);
     }
-    void LogListenerException() const;
 
     velk::callcontrol::sdk::ILogger* const m_pLogger;
     velk::common::HostLog m_log;  ///< Silent after Reset, when an interrupted operation may outlast the logger.
