@@ -69,11 +69,11 @@ CBLController::~CBLController() {
 void CBLController::ResetBLController() {
     const auto l_pSelf = shared_from_this();
     Log(LogLevel::Info, "[ResetBLController]Reset Busylight Instance");
+    CloseSharedTable();
     m_strFinalState.clear();
     m_bRingtonePreview = false;
     m_bSoftphoneIntegration = true;
     m_bStoodDown = true;
-    CloseSharedTable();
 
     Log(LogLevel::Info,
         "Set busylight to offline when there is no softphone loggedIn: " + std::to_string(m_mapSoftphoneStates.size()));
@@ -151,7 +151,10 @@ void CBLController::AddDevice(std::shared_ptr<norv::ruvo::Device> f_pDevice) {
         }
         if (m_bDeviceUpgradeInProgress) {
             ProcessDeviceUpgrade(m_nUpgradeDeviceType, true);
-        } else if (!m_bUseSharedMemory || !m_mapSoftphoneStates.empty()) {
+        } else if (!m_bUseSharedMemory) {
+            WriteToBLDevice();
+        } else if (m_bHasMergedList) {
+            CatchUpWithSharedTable();
             WriteToBLDevice();
         }
     } catch (const norv::ruvo::ruvo_exception& l_error) {

@@ -113,6 +113,8 @@ private:
     void Withdraw(const std::string& f_strSoftphone);
     void OnSharedMemData(const std::vector<BLStateInfo>& f_vecStates);
     void ProcessBLStateFromSharedMemData(const std::vector<BLStateInfo>& f_vecStates);
+    void CatchUpWithSharedTable();
+    void AdoptMergedStates(const std::vector<BLStateInfo>& f_vecStates);
     void AdoptMergedState(const BLStateInfo& f_state);
     void StartIMClearTimer(BLStateInfo& f_entry);
     void OnIMNotificationTimeout(const std::string& f_strSoftphone);
@@ -135,6 +137,9 @@ private:
     bool m_bSoftphoneIntegration = true;
     const bool m_bUseSharedMemory;
     std::shared_ptr<internal::IBLSharedMem> m_pSharedMem;
+
+    /// The open table has handed on a list. Until then the lights are the other processes' business.
+    bool m_bHasMergedList = false;
 
     /// What this process last gave the table for each of its softphones. The entries above lag a cycle behind.
     std::map<std::string, BLStateInfo> m_mapPublishedStates;

@@ -14,8 +14,8 @@ class IBLController {
 public:
     virtual ~IBLController() = default;
 
-    /// Forgets every softphone, darkens the lights if none was left, and steps down as the process's controller.
-    /// Whoever still holds the controller can go on using it, and may reset it again.
+    /// Forgets every softphone, darkens the lights if none was left in any process that it follows, and steps down as
+    /// the process's controller. Whoever still holds the controller can go on using it, and may reset it again.
     virtual void ResetBLController() = 0;
 
     /// A softphone's calls, presence or presenting flag changed, or it received an instant message.

@@ -8,6 +8,13 @@
 #include "busylight/shared_table.h"
 
 namespace velk_sdk::busylight {
+namespace {
+
+bool IsListed(const std::vector<BLStateInfo>& f_vecStates, const std::string& f_strSoftphone) {
+    return std::ranges::find(f_vecStates, f_strSoftphone, &BLStateInfo::softphoneName) != f_vecStates.end();
+}
+
+}  // namespace
 
 void CBLController::HandleStateInfo(const SoftphoneStateInfo& f_stateInfo) {
     if (f_stateInfo.softphoneName.empty()) {
@@ -74,13 +81,24 @@ void CBLController::OpenSharedTable() {
 }
 
 void CBLController::CloseSharedTable() {
-    // What is still staged is left to expire. The process that frees a slot rewrites the lights; were that this one,
-    // its list might find nobody left to act on it.
+    // A logout just before the end must reach the table and the lights now: the process that would see the slot expire
+    // may be leaving too. The slot of a softphone that is still logged in is left to expire.
+    bool l_bOwesWrite = false;
+    if (m_pSharedMem && m_mapPublishedStates.empty()) {
+        l_bOwesWrite = m_pSharedMem->Finish() || !m_setWithdrawnSoftphones.empty();
+        CatchUpWithSharedTable();
+    }
     m_pSharedMem.reset();
+    m_bHasMergedList = false;
     for (const auto& [l_strName, l_state] : m_mapPublishedStates) {
         m_setWithdrawnSoftphones.insert(l_strName);
     }
     m_mapPublishedStates.clear();
+
+    // With nobody left, the reset switches the lights off.
+    if (l_bOwesWrite && !m_mapSoftphoneStates.empty()) {
+        WriteToBLDevice();
+    }
 }
 
 void CBLController::Publish(const SoftphoneStateInfo& f_stateInfo) {
@@ -146,22 +164,30 @@ void CBLController::ProcessBLStateFromSharedMemData(const std::vector<BLStateInf
         return;
     }
     Log(LogLevel::Info, "Process BL states received from shared memory");
-
-    const auto l_isUnlisted = [&](const std::string& f_strName) {
-        return std::ranges::find(f_vecStates, f_strName, &BLStateInfo::softphoneName) == f_vecStates.end();
-    };
-    std::erase_if(m_mapSoftphoneStates, [&](const auto& f_entry) { return l_isUnlisted(f_entry.first); });
-    std::erase_if(m_setWithdrawnSoftphones, l_isUnlisted);
-    for (const BLStateInfo& l_state : f_vecStates) {
-        if (!m_setWithdrawnSoftphones.contains(l_state.softphoneName)) {
-            AdoptMergedState(l_state);
-        }
-    }
+    m_bHasMergedList = m_pSharedMem != nullptr;
+    std::erase_if(m_setWithdrawnSoftphones, [&](const auto& f_strName) { return !IsListed(f_vecStates, f_strName); });
+    AdoptMergedStates(f_vecStates);
 
     if (m_bStoodDown && m_mapSoftphoneStates.empty()) {
         SwitchLightsOff();
     } else {
         WriteToBLDevice();
+    }
+}
+
+/// Lists come only with this process's own changes, so the entries of other processes can be hours old.
+void CBLController::CatchUpWithSharedTable() {
+    if (const auto l_vecStates = m_pSharedMem->ReadStates()) {
+        AdoptMergedStates(*l_vecStates);
+    }
+}
+
+void CBLController::AdoptMergedStates(const std::vector<BLStateInfo>& f_vecStates) {
+    std::erase_if(m_mapSoftphoneStates, [&](const auto& f_entry) { return !IsListed(f_vecStates, f_entry.first); });
+    for (const BLStateInfo& l_state : f_vecStates) {
+        if (!m_setWithdrawnSoftphones.contains(l_state.softphoneName)) {
+            AdoptMergedState(l_state);
+        }
     }
 }
 

@@ -1,11 +1,19 @@
 #include "busylight/shared_table.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace velk_sdk::busylight::internal {
 namespace {
 
 using velk::common::CSharedSegment;
+
+constexpr char kCycleFailed[] = "Exception in BLSharedMemProcessThread: ";
+
+// For work that has no next cycle. A living peer holds the lock for microseconds, and a dead one is not waited for.
+constexpr int kLockRetries = 2;
+constexpr std::chrono::milliseconds kLockRetryPause{5};
 
 enum class SlotUpdate { Refreshed, Written, TableFull };
 
@@ -78,7 +86,7 @@ void CBLSharedMemImpl::StartThread() {
             .started = "[CBLSharedMemImpl] Busylight shared mem process thread start",
             .stopping = "thread exit notification from main thread",
             .ended = "[CBLSharedMemImpl] Busylight shared mem process thread end",
-            .cycleFailed = "Exception in BLSharedMemProcessThread: ",
+            .cycleFailed = kCycleFailed,
         },
         [this](int f_nLevel, const std::string& f_strText) { m_pLogger->Log(f_nLevel, f_strText); },
         [this] { BLSharedMemProcessThread(); });
@@ -117,11 +125,46 @@ bool CBLSharedMemImpl::CheckText(const std::string& f_strText, const char* f_psz
     return false;
 }
 
-void CBLSharedMemImpl::BLSharedMemProcessThread() {
-    auto& l_table = m_segment->As<BLTable>();
+std::optional<std::vector<BLStateInfo>> CBLSharedMemImpl::ReadStates() {
     std::optional<std::vector<BLStateInfo>> l_states;
-    m_lock.RunLocked({l_table.lockTimestamp, l_table.recoveryFlag, &l_table.recoveryTime}, m_timing.clock(),
-                     [&](bool f_bAfterRecovery) { l_states = ProcessSharedData(l_table, f_bAfterRecovery); });
+    RunLockedOutOfCycle([&](const BLTable& f_table, bool) { l_states = ListSlots(f_table); });
+    return l_states;
+}
+
+bool CBLSharedMemImpl::Finish() {
+    m_worker.reset();
+    m_bFirstCycle = false;
+    bool l_bChanged = false;
+    RunLockedOutOfCycle([&](BLTable& f_table, bool f_bAfterRecovery) {
+        l_bChanged = ProcessSharedData(f_table, f_bAfterRecovery).has_value();
+    });
+    return l_bChanged;
+}
+
+bool CBLSharedMemImpl::RunLocked(const TableWork& f_work) {
+    auto& l_table = m_segment->As<BLTable>();
+    const std::lock_guard l_turn(m_turnMutex);
+    return m_lock.RunLocked({l_table.lockTimestamp, l_table.recoveryFlag, &l_table.recoveryTime}, m_timing.clock(),
+                            [&](bool f_bAfterRecovery) { f_work(l_table, f_bAfterRecovery); });
+}
+
+void CBLSharedMemImpl::RunLockedOutOfCycle(const TableWork& f_work) {
+    if (!m_segment) {
+        return;
+    }
+    try {
+        for (int l_nRetries = 0; !RunLocked(f_work) && l_nRetries < kLockRetries; ++l_nRetries) {
+            std::this_thread::sleep_for(kLockRetryPause);
+        }
+    } catch (const velk::common::CSharedMemoryError& l_error) {
+        m_pLogger->Log(LogLevel::Error, std::string(kCycleFailed) + l_error.what());
+    }
+}
+
+void CBLSharedMemImpl::BLSharedMemProcessThread() {
+    std::optional<std::vector<BLStateInfo>> l_states;
+    RunLocked(
+        [&](BLTable& f_table, bool f_bAfterRecovery) { l_states = ProcessSharedData(f_table, f_bAfterRecovery); });
     if (l_states) {
         m_callback(*l_states);
     }

@@ -24,6 +24,14 @@ public:
     /// Stages a softphone's state for the next cycle, in place of its earlier one; `inUse` false frees its slot.
     /// False, with a log line, when one of the texts is empty or does not fit.
     virtual bool UpdateBLState(const BLStateInfo& f_state) = 0;
+
+    /// The slots in use now, with the changes of other processes that no list has carried. Changes nothing.
+    /// Empty when the table cannot be had.
+    virtual std::optional<std::vector<BLStateInfo>> ReadStates() = 0;
+
+    /// Ends the cycles with a last one on the caller's thread, which hands on no list. True when that changed the
+    /// table, so that the lights are the caller's to write.
+    virtual bool Finish() = 0;
 };
 
 /// This process's side of the table through which all softphones of the machine share one light.
@@ -42,8 +50,12 @@ public:
     ~CBLSharedMemImpl() override;
 
     bool UpdateBLState(const BLStateInfo& f_state) override;
+    std::optional<std::vector<BLStateInfo>> ReadStates() override;
+    bool Finish() override;
 
 private:
+    using TableWork = std::function<void(BLTable& f_table, bool f_bAfterRecovery)>;
+
     struct StagedState {
         BLStateInfo state;
         bool dirty = false;  ///< Not written yet.
@@ -55,7 +67,10 @@ private:
     void StartThread();
     bool CheckText(const std::string& f_strText, const char* f_pszRefusal) const;
 
-    // On the table's thread, once per cycle.
+    bool RunLocked(const TableWork& f_work);
+    void RunLockedOutOfCycle(const TableWork& f_work);
+
+    // Once per cycle, on the table's thread while there is one.
     void BLSharedMemProcessThread();
     std::optional<std::vector<BLStateInfo>> ProcessSharedData(BLTable& f_table, bool f_bAfterRecovery);
     bool WriteOwnSlots(BLTable& f_table, std::int64_t f_nNow);
@@ -63,6 +78,7 @@ private:
     IBusyLightLogger* const m_pLogger;
     const Callback m_callback;
     const BLTiming m_timing;
+    std::mutex m_turnMutex;  ///< Gives `m_lock` to one of this process's threads at a time.
     CBLSharedMemLock m_lock;
     std::optional<velk::common::CSharedSegment> m_segment;
 

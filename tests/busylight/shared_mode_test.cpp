@@ -34,6 +34,22 @@ protected:
         return RawTable::WaitUntil([&](Bytes& b) { return b.At<char>(slot, RawTable::kInUse) != 0; });
     }
 
+    /// Changes the last slot as another process would, which brings this one no list. Null logs its softphone out.
+    void SetForeignCall(const char* call_state) {
+        RawTable::Locked([&](Bytes& b) {
+            b.Occupy(19, "theirs", now);
+            std::strcpy(b.Text(19, RawTable::kCallState), call_state ? call_state : "UNDEFINED");
+            b.At<char>(19, RawTable::kInUse) = call_state != nullptr;
+        });
+    }
+
+    std::string ShownByANewLight() {
+        const PluggedLight late = PlugLight();
+        controller->AddDevice(late.device);
+        controller->RemoveDevice(late.device);
+        return Describe(late.light->state());
+    }
+
     RawTable raw;
     std::atomic<std::int64_t> now = velk::common::MonotonicMs();
     std::optional<test::ChildProcess> peer;
@@ -104,6 +120,52 @@ TEST_F(SharedMode, AListThatIsQueuedBehindTheResetDoesNotRingForASoftphoneThatHa
         EXPECT_EQ(Shown(), "000000 off");
     }
     EXPECT_EQ(log->count("Busylight shared mem process thread end"), 2u);
+}
+
+TEST_F(SharedMode, ALightThatComesLaterShowsWhatTheOtherProcessesDoNow) {
+    SetForeignCall("CALL_INCOMING");
+    Report("ours", UNDEFINED, "Away");
+    ASSERT_TRUE(ComesToShow("FF0000 long-flash ringing"));
+    SetForeignCall(nullptr);
+    EXPECT_EQ(ShownByANewLight(), "FFFF00 steady");
+    SetForeignCall("CALL_ACTIVE");
+    EXPECT_EQ(ShownByANewLight(), "FF0000 steady");
+}
+
+TEST_F(SharedMode, ALightIsSilencedEvenWhenItIsFoundAfterTheSlotOfItsCallHasExpired) {
+    Report("crashed", CALL_INCOMING);
+    ASSERT_TRUE(ComesToShow("FF0000 long-flash ringing"));
+    controller.reset();
+    now += 2000;
+    controller = CBLController::Create(log, true, executor, timing);
+    ASSERT_TRUE(executor->WaitForTask());
+    executor->Run();
+    controller->AddDevice(first.device);
+    EXPECT_EQ(Shown(), "000000 steady");
+}
+
+TEST_F(SharedMode, AProcessThatLogsOutAndEndsLeavesTheLightToWhoeverIsThereNow) {
+    const struct {
+        const char* their_call;
+        const char* shown;
+    } cases[] = {{nullptr, "000000 off"}, {"CALL_ACTIVE", "FF0000 steady"}};
+    for (const auto& [their_call, shown] : cases) {
+        SetForeignCall("UNDEFINED");
+        Report("ours", CALL_INCOMING);
+        ASSERT_TRUE(ComesToShow("FF0000 long-flash ringing"));
+        SetForeignCall(their_call);
+        controller->RemoveSoftphone("ours");
+        controller->ResetBLController();
+        EXPECT_EQ(Shown(), shown);
+        RawTable::Locked([](Bytes& b) { EXPECT_EQ(b.At<char>(0, RawTable::kInUse), 0); });
+        executor->Run();
+    }
+}
+
+TEST_F(SharedMode, AProcessThatNeverReportedDoesNotDarkenAnothersCallAsItEnds) {
+    SetForeignCall("CALL_ACTIVE");
+    controller->ResetBLController();
+    EXPECT_EQ(Writes(), 0u);
 }
 
 TEST_F(SharedMode, AListThatOutlivesItsControllerIsDropped) {
