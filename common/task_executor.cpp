@@ -76,8 +76,11 @@ private:
     bool m_bStop = false;
 };
 
-std::shared_ptr<CTaskExecutor> CTaskExecutor::GetInstance() {
+std::shared_ptr<CTaskExecutor> CTaskExecutor::GetInstance(const std::weak_ptr<CTaskExecutor>& f_pForgotten) {
     const std::lock_guard l_lock(s_mutex);
+    if (!s_pInstance) {
+        s_pInstance = f_pForgotten.lock();
+    }
     if (!s_pInstance) {
         s_pInstance.reset(new CTaskExecutor);
     }

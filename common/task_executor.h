@@ -12,8 +12,9 @@ namespace velk::callcontrol::sdk {
 /// Every operation may be called from any thread.
 class CTaskExecutor final : public ITaskExecutor {
 public:
-    /// The current executor, created when there is none. Throws std::system_error when its thread cannot be started.
-    static std::shared_ptr<CTaskExecutor> GetInstance();
+    /// The current executor. When there is none, `f_pForgotten` becomes it again if it still exists; else one is
+    /// created. Throws std::system_error when its thread cannot be started.
+    static std::shared_ptr<CTaskExecutor> GetInstance(const std::weak_ptr<CTaskExecutor>& f_pForgotten = {});
 
     /// Posts to the current executor; without one the task is discarded. Never makes the caller the executor's last
     /// owner, so a thread that a task joins may call it.

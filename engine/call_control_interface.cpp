@@ -28,7 +28,7 @@ using wendle::CSoftphoneEventHandlerExecutor;
 
 constexpr char kTeardownFailed[] = "[CCallControlInterface] Teardown failed: ";
 
-/// Guards the four values below, and the creation and the end of every singleton.
+/// Guards the values below, and the creation and the end of every singleton.
 std::mutex s_instanceMutex;
 
 /// The instances whose reset task has not run yet.
@@ -38,6 +38,10 @@ int n_numInstances = 0;
 int s_nObjects = 0;
 
 RoadFlags s_roadFlags;
+
+/// The executor that the engine runs on. A host can make the process forget it, but while it exists a new one would be
+/// a second thread inside objects that have no locks.
+std::weak_ptr<CTaskExecutor> s_pEngineExecutor;
 
 /// The controller that the scanner feeds. The platform interface's end makes it step down as the process's controller,
 /// but another one would never be given a light.
@@ -74,7 +78,7 @@ CCallControlInterface::CCallControlInterface(std::unique_lock<std::mutex> f_inst
     m_log = common::HostLog(CHostLogger::Attach(f_pLogger));
     LogConstruction();
     m_eRoad = ChooseRoad();
-    m_pMembers->m_pTaskExecutor = CTaskExecutor::GetInstance();
+    s_pEngineExecutor = m_pMembers->m_pTaskExecutor = CTaskExecutor::GetInstance(s_pEngineExecutor);
 
     // From here on the destructor is what cleans up, so nothing may throw.
     ++n_numInstances;
@@ -248,8 +252,7 @@ void CCallControlInterface::Destroy(const common::HostLog& f_log) {
         CHostLogger::DetachAll();
         f_log.Info("CCallControlInterface TaskExecutor DestroyInstance");
         if (l_bOnExecutor) {
-            // The interrupted task and what it posts still have to run. An instance made meanwhile must share their
-            // thread, or two threads would be inside the engine.
+            // The interrupted task and what it posts still have to run, and an instance may be made meanwhile.
             l_pExecutor->RunAfterCurrentTask(
                 [l_pExecutor] { l_pExecutor->Post([l_pExecutor] { EndExecutorIfUnused(*l_pExecutor); }, false); });
         } else {

@@ -57,7 +57,7 @@ void CPlatformInterface::Run(const std::function<void(const Engine&)>& f_operati
 }
 
 std::shared_ptr<ITaskExecutor> CPlatformInterface::GetTaskExecutor() {
-    return CTaskExecutor::GetInstance();
+    return CTaskExecutor::GetInstance(m_pInstance->GetTaskExecutor());
 }
 
 std::string CPlatformInterface::GetHeadsetState() {

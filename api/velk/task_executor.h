@@ -11,12 +11,13 @@ public:
     /// Runs the tasks that are still queued and ends the thread.
     virtual ~ITaskExecutor() = default;
 
-    /// Makes the library forget its executor, so that it drops its own work from then on. The last instance does this
-    /// when it is destroyed; a host has no need to.
+    /// Makes the library forget its executor, so that it drops its own work until the next factory call or
+    /// GetTaskExecutor. The last instance does this when it is destroyed; a host has no need to.
     virtual void DestroyInstance() = 0;
 
-    /// Queues `task`. With `runInline` set and on the executor thread itself, everything queued so far and then `task`
-    /// run before Post returns. An exception that leaves a task is discarded.
+    /// Queues `task`. With `runInline` set and on the executor thread itself, Post returns only once the
+    /// queue is empty: everything queued so far has run, then `task`, then whatever was posted meanwhile. An exception
+    /// that leaves a task is discarded.
     virtual void Post(std::function<void()> task, bool runInline) = 0;
 };
 

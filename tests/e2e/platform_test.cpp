@@ -116,5 +116,27 @@ TEST_F(Platform, TeardownDoesNotDependOnAnExecutorThatTheHostHasDropped) {
     EXPECT_EQ(phone->listener.calls.count("OnLoginStatus(0)"), 1U);
 }
 
+TEST_F(Platform, ADroppedExecutorIsTakenBackSoThatTheEngineKeepsToOneThread) {
+    const auto executor = platform->GetTaskExecutor();
+    executor->DestroyInstance();
+    ASSERT_EQ(platform->GetTaskExecutor(), executor);
+
+    executor->DestroyInstance();
+    const auto phone = log_in("Phone");
+    EXPECT_EQ(platform->GetTaskExecutor(), executor);
+}
+
+TEST_F(Platform, AsTheLastInstanceItMayBeDestroyedInTheMiddleOfItsOwnOperation) {
+    IPlatformInterface& doomed = *platform;
+    listener.react([&](const std::string& call) {
+        if (call == "OnBusylightStateChanged(Available, Phone)") {
+            platform.reset();
+        }
+    });
+    doomed.SetDefaultSoftphone("Phone");
+    EXPECT_EQ(platform, nullptr);
+    log_in("Next");
+}
+
 }  // namespace
 }  // namespace e2e
