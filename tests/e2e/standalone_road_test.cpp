@@ -116,6 +116,25 @@ TEST_F(StandaloneRoad, ASoftphoneThatLogsOutAndInAgainGetsItsHeadsetBack) {
     EXPECT_TRUE(shows(*headset, Headset::kOffHook));
 }
 
+TEST_F(StandaloneRoad, ALoginOrLogoutThatCannotApplyIsLoggedAndNotAnswered) {
+    const auto phone = log_in("Phone");
+    const auto nameless = create("");
+    phone->listener.calls.take();
+
+    nameless->events->SendLoginEvent();
+    phone->events->SendLoginEvent();
+    phone->events->SendLogoutEvent();
+    phone->events->SendLogoutEvent();
+    phone->instance.reset();
+
+    EXPECT_THAT(phone->listener.calls.all(), ElementsAre("OnLoginStatus(0)"));
+    EXPECT_THAT(nameless->listener.calls.all(), IsEmpty());
+    for (const char* line : {"SetEventHandlers softphone name is empty", "Login requested for unknown softphone ",
+                             "Phone is already logged in", "Phone is not logged in"}) {
+        EXPECT_EQ(log.count(line, Error), 1U) << line;
+    }
+}
+
 TEST_F(StandaloneRoad, AnInstanceThatTakesANameOverIsSafeFromItsPredecessor) {
     auto old = log_in("Phone");
     old->events->SendActiveCallEvent("old");

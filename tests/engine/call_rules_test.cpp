@@ -142,6 +142,17 @@ TEST(CallRules, AnEventHandledInsideAListenerCallIsNotOvertakenByTheOneItInterru
     EXPECT_EQ(phone.headsets->states.back(), "H");
 }
 
+TEST(CallRules, ALogoutForgetsTheCallsWithoutReportingThemAndKeepsTheMuteState) {
+    Softphone phone("a1 i2");
+    phone.events.SendLoginEvent();
+    phone.events.SendMuteStatus(true);
+    phone.events.SendLogoutEvent();
+
+    EXPECT_EQ(phone.headsets->states.back(), "M");
+    EXPECT_EQ(phone.Report("e1"), Calls{});
+    EXPECT_THAT(phone.headsets->finished, testing::IsEmpty());
+}
+
 TEST(CallRules, DoNotDisturbSilencesTheHeadsetAloneAndMuteOutlastsCalls) {
     Softphone phone("");
     phone.events.SetDNDStatus(true);
