@@ -68,7 +68,7 @@ std::unique_ptr<CCallControlInterface> CCallControlInterface::CreateFirstStandal
         return nullptr;
     }
     return std::unique_ptr<CCallControlInterface>(new CCallControlInterface(
-        std::move(l_lock), f_stSoftphoneInfo, nullptr, f_pLogger, {.forceVelkStandalone = true}));
+        std::move(l_lock), f_stSoftphoneInfo, nullptr, f_pLogger, {.m_bForceVelkStandalone = true}));
 }
 
 CCallControlInterface::CCallControlInterface(std::unique_lock<std::mutex> f_instanceLock,
@@ -86,7 +86,7 @@ CCallControlInterface::CCallControlInterface(std::unique_lock<std::mutex> f_inst
     LogFailureOf(m_log, "[CCallControlInterface] Unable to start call control: ", [&] { InitRoad(f_pListener); });
     f_instanceLock.unlock();
 
-    if (m_eRoad == Road::Unsupported && !m_options.telephonyPage && m_pMembers->m_pListener) {
+    if (m_eRoad == Road::Unsupported && !m_options.m_bTelephonyPage && m_pMembers->m_pListener) {
         m_pMembers->m_pListener->OnLoginStatus(NotSupported);
     }
 }
@@ -102,10 +102,10 @@ std::string CCallControlInterface::GetVersion() {
 void CCallControlInterface::LogConstruction() const {
     const std::string l_strStart = "CCallControlInterface constructor: " + wendle::AddressText(this);
     m_log.Debug(l_strStart);
-    if (m_options.forceVelkStandalone) {
+    if (m_options.m_bForceVelkStandalone) {
         m_log.Debug("f_bForceVelkStandalone status: true");
     }
-    if (m_options.sequenceHeadsetEvents) {
+    if (m_options.m_bSequenceHeadsetEvents) {
         m_log.Debug("f_bSequenceHeadsetEvents status: true");
     }
     m_log.Debug(l_strStart + " Acquired mutex");
@@ -114,7 +114,7 @@ void CCallControlInterface::LogConstruction() const {
 CCallControlInterface::Road CCallControlInterface::ChooseRoad() const {
     if (n_numInstances == 0) {
         s_roadFlags = {};
-        if (!m_options.forceVelkStandalone) {
+        if (!m_options.m_bForceVelkStandalone) {
             m_log.Debug("First instance of call control interface");
             s_roadFlags = CheckInstalledVersions(ReadCompanionVersion(), ReadSdkVersion(), m_log);
         }
@@ -153,7 +153,7 @@ void CCallControlInterface::InitStandaloneMembers() {
     l_own.m_pBLController = s_pFedBLController.lock();
     if (!l_own.m_pBLController) {
         s_pFedBLController = l_own.m_pBLController =
-            CBLController::GetInstance(std::make_shared<CBusyLightLogger>(l_pLogger), m_options.forceVelkStandalone,
+            CBLController::GetInstance(std::make_shared<CBusyLightLogger>(l_pLogger), m_options.m_bForceVelkStandalone,
                                        std::make_shared<CBLControllerTaskExecutor>());
     }
     l_own.m_pHeadsetController = wendle::CHeadsetController::GetInstance(l_pLogger);
@@ -162,7 +162,7 @@ void CCallControlInterface::InitStandaloneMembers() {
 
     const auto l_pCalls = std::make_shared<wendle::CCallContext>();
     const auto l_pSequencer =
-        m_options.sequenceHeadsetEvents ? std::make_shared<wendle::CCallEventSequencer>(l_pLogger) : nullptr;
+        m_options.m_bSequenceHeadsetEvents ? std::make_shared<wendle::CCallEventSequencer>(l_pLogger) : nullptr;
     l_own.m_pCCEventHandler = std::make_shared<wendle::CSoftphoneEventHandler>(
         l_pCalls, l_pLogger, l_pSequencer, l_own.m_pHeadsetController, l_own.m_pBLController, l_pListener,
         l_own.m_pSessionManager, m_stSoftphoneInfo);
@@ -175,13 +175,13 @@ void CCallControlInterface::InitStandaloneMembers() {
     l_own.m_pTaskExecutor->Post(
         [l_pSessions = l_own.m_pSessionManager, l_pSoftphone = l_own.m_pCCEventHandler,
          l_pHeadset = l_own.m_pHeadsetEventHandler, l_pListener, l_stInfo = m_stSoftphoneInfo,
-         l_bTelephony = m_options.telephonyPage] {
+         l_bTelephony = m_options.m_bTelephonyPage] {
             l_pSessions->SetEventHandlers(l_pSoftphone, l_pHeadset, l_pListener, l_stInfo, l_bTelephony);
         },
         false);
 
     l_own.m_pDeviceScanner = wendle::CDeviceScanner::GetInstance(l_pLogger, l_own.m_pHeadsetController,
-                                                                 l_own.m_pBLController, m_options.verboseLogging);
+                                                                 l_own.m_pBLController, m_options.m_bVerboseLogging);
     if (n_numInstances == 1) {
         l_own.m_pDeviceScanner->StartDeviceTracking();
     }

@@ -30,10 +30,10 @@ namespace velk::callcontrol::sdk {
 class CHostListener;
 
 struct InstanceOptions {
-    bool verboseLogging = false;
-    bool forceVelkStandalone = false;
-    bool sequenceHeadsetEvents = false;
-    bool telephonyPage = false;
+    bool m_bVerboseLogging = false;
+    bool m_bForceVelkStandalone = false;
+    bool m_bSequenceHeadsetEvents = false;
+    bool m_bTelephonyPage = false;
 };
 
 /// One softphone's instance. The first of a process chooses the road for all; each builds what it needs on that road,

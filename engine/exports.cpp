@@ -32,14 +32,14 @@ std::unique_ptr<ICallControlInterface> CreateInstance(const SoftphoneInfoSt& f_s
 std::unique_ptr<ICallControlInterface> CreateCallControlInstance(const SoftphoneInfoSt& f_stSoftphoneInfo,
                                                                  ICallControlListener& f_listener, ILogger& f_logger,
                                                                  bool f_bVerboseLogging) {
-    return CreateInstance(f_stSoftphoneInfo, f_listener, f_logger, {.verboseLogging = f_bVerboseLogging});
+    return CreateInstance(f_stSoftphoneInfo, f_listener, f_logger, {.m_bVerboseLogging = f_bVerboseLogging});
 }
 
 std::unique_ptr<ICallControlInterface> CreateCallControlInterfaceWithSequenceHeadsetEvents(
     const SoftphoneInfoSt& f_stSoftphoneInfo, ICallControlListener& f_listener, ILogger& f_logger,
     bool f_bVerboseLogging) {
     return CreateInstance(f_stSoftphoneInfo, f_listener, f_logger,
-                          {.verboseLogging = f_bVerboseLogging, .sequenceHeadsetEvents = true});
+                          {.m_bVerboseLogging = f_bVerboseLogging, .m_bSequenceHeadsetEvents = true});
 }
 
 std::unique_ptr<ICallControlInterface> CreateTelephonyPageCallControlInterface(const SoftphoneInfoSt& f_stSoftphoneInfo,
@@ -47,7 +47,7 @@ std::unique_ptr<ICallControlInterface> CreateTelephonyPageCallControlInterface(c
                                                                                ILogger& f_logger,
                                                                                bool f_bVerboseLogging) {
     return CreateInstance(f_stSoftphoneInfo, f_listener, f_logger,
-                          {.verboseLogging = f_bVerboseLogging, .telephonyPage = true});
+                          {.m_bVerboseLogging = f_bVerboseLogging, .m_bTelephonyPage = true});
 }
 
 IPlatformInterface* CreatePlatformInterface(ILogger& f_logger, IPlatformListener& f_listener, bool /*f_bReserved*/) {
