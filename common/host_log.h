@@ -32,6 +32,9 @@ private:
     callcontrol::sdk::ILogger* m_pLogger;
 };
 
+/// The text for LogFailureOf around a call of a softphone's listener.
+inline constexpr char kListenerThrew[] = "[CCallControlInterface] The listener threw an exception: ";
+
 /// Runs the work. An exception that leaves it is logged as an error, behind the given text. True when there was none.
 template <class Work>
 bool LogFailureOf(const HostLog& f_log, const char* f_szText, Work&& f_work) {

@@ -6,12 +6,11 @@
 #include <string_view>
 #include <utility>
 
-#include "companion/call_listener.h"
-
 namespace wendle {
 
 using namespace velk::callcontrol::sdk;
 using namespace velk_sdk::internal::secure_ipc;
+using velk::common::kListenerThrew;
 
 namespace {
 
@@ -72,7 +71,7 @@ void CSDKEventHandler::OnVeduzavionStatusChanged(bool f_bConnected) {
     if (!f_bConnected) {
         ReportLoggedIn(false);
         if (m_pListener) {
-            CallListener(m_log, [this] { m_pListener->OnLoginStatus(CompanionDisconnected); });
+            LogFailureOf(m_log, kListenerThrew, [this] { m_pListener->OnLoginStatus(CompanionDisconnected); });
         }
     }
     if (l_fnLinkChanged) {
@@ -81,7 +80,7 @@ void CSDKEventHandler::OnVeduzavionStatusChanged(bool f_bConnected) {
 }
 
 void CSDKEventHandler::OnMessageReceived(const CIPCMessage& f_message) {
-    CallListener(m_log, [&] { ProcessMessage(f_message); });
+    LogFailureOf(m_log, kListenerThrew, [&] { ProcessMessage(f_message); });
 }
 
 void CSDKEventHandler::ProcessMessage(const CIPCMessage& f_message) {

@@ -2,12 +2,11 @@
 
 #include <utility>
 
-#include "companion/call_listener.h"
-
 namespace wendle {
 
 using namespace velk::callcontrol::sdk;
 using namespace velk_sdk::internal::secure_ipc;
+using velk::common::kListenerThrew;
 using velk_sdk::internal::secure_ipc_client::ISecureIPCClient;
 
 namespace {
@@ -40,7 +39,7 @@ void CSoftphoneEventHandlerSDK::SendLoginEvent() {
     }
     m_bLoginRequested = true;
     if (m_pListener) {
-        CallListener(m_log, [this] { m_pListener->OnLoginStatus(CompanionDisconnected); });
+        LogFailureOf(m_log, kListenerThrew, [this] { m_pListener->OnLoginStatus(CompanionDisconnected); });
     }
     // The listener may have destroyed its instance, and the host's logger with it.
     if (!m_pClient) {

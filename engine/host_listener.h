@@ -43,9 +43,7 @@ private:
     template <class Operation, class... Arguments>
     void Call(Operation f_operation, const Arguments&... f_arguments) {
         if (m_pHost != nullptr) {
-            LogFailureOf(m_log, "[CCallControlInterface] The listener threw an exception: ", [&] {
-                (m_pHost->*f_operation)(f_arguments...);
-            });
+            LogFailureOf(m_log, common::kListenerThrew, [&] { (m_pHost->*f_operation)(f_arguments...); });
         }
     }
 
