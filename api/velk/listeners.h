@@ -3,7 +3,8 @@
 // Calls come from the library's executor thread, one at a time, and hold up all call control while they run: return
 // soon, and never wait for a thread that may itself be inside a blocking call of the library (a factory, a destructor
 // or the platform interface). A listener may report events, use the platform interface, and create or destroy
-// instances, its own included. Arguments are valid until the call returns.
+// instances, its own included. Destructors and platform operations then do their work at once, so listeners, this one
+// too, may be called again from inside them. Arguments are valid until the call returns.
 #pragma once
 
 #include <velk/types.h>

@@ -21,7 +21,8 @@ public:
     virtual ~ILogger() = default;
 
     /// One complete message, without a line end, at a LogLevel. Called from any thread, also from several at once, and
-    /// possibly with a lock of the library held: do not call the library from here.
+    /// possibly with a lock of the library held: do not call the library from here. Factories, destructors and the
+    /// platform interface wait for threads that log, so do not call them while holding a lock that this needs.
     virtual void Log(int level, const std::string& message) = 0;
 };
 

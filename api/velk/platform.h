@@ -13,8 +13,9 @@ namespace velk::callcontrol::sdk {
 /// The devices of the whole process, for a host that manages them on behalf of several softphones. Made by
 /// CreatePlatformInterface.
 ///
-/// Every operation may be called from any thread, also from inside a listener call. It takes its turn on the executor
-/// thread and returns when it is done, so do not call it while holding a lock that a listener needs.
+/// Every operation may be called from any thread. It takes its turn on the executor thread and returns when it is done,
+/// so do not call it while holding a lock that a listener needs. Inside a listener call it runs at once, ahead of the
+/// events that are still queued.
 class IPlatformInterface {
 public:
     /// Afterwards the platform listener is not called again. Destroy it after the softphones' instances: it resets the
@@ -24,7 +25,8 @@ public:
     /// The executor, for running the host's own tasks between the library's.
     virtual std::shared_ptr<ITaskExecutor> GetTaskExecutor() = 0;
 
-    /// "Active" while some softphone has a call or is muted, else "Idle".
+    /// "Active" while a logged-in softphone, other than a telephony page, has a call or is muted; else "Idle". A call
+    /// that do-not-disturb keeps from ringing does not count.
     virtual std::string GetHeadsetState() = 0;
 
     /// The connected headsets.
@@ -37,8 +39,8 @@ public:
     /// Returns "IMNotification" or the presence that governs the busylights, and sets `softphoneName` to its owner.
     virtual std::string GetBusylightCurrentState(std::string& softphoneName) = 0;
 
-    /// Reports that a firmware upgrade began or ended. Meanwhile the busylights show an upgrade colour, and for device
-    /// type 2, a headset, nothing is written to the headset with that id.
+    /// Reports that a firmware upgrade began or ended. For device type 2, a headset, the busylights are yellow
+    /// meanwhile and nothing is written to the headset with that id; for any other type the busylights are dark.
     virtual void ProcessDeviceUpgradeSettings(int deviceType, bool inProgress, const std::string& deviceInstanceId) = 0;
 
     /// Names the softphone whose presence governs the busylights while there is no call.

@@ -49,7 +49,7 @@ public:
     virtual void SetIMNotificationEvent() = 0;
     /// The user's presence, such as "Available" or "Busy"; shown on the busylight while there is no call.
     virtual void SetPresenceStatus(const std::string& presence) = 0;
-    /// Do-not-disturb was turned on or off.
+    /// Do-not-disturb was turned on or off. While it is on, the headset does not ring.
     virtual void SetDNDStatus(bool doNotDisturb) = 0;
 };
 
@@ -57,12 +57,15 @@ public:
 class ICallControlInterface {
 public:
     /// Ends the softphone's integration. Blocks until the events reported so far have been handled; afterwards the
-    /// listener is not called again. The last instance of a process also closes the devices and ends the library's
-    /// threads. May be called from inside a listener call, but not from DllMain.
+    /// listener is not called again. The last instance of a process also closes the devices, which go on showing
+    /// its state unless it has logged out, and ends the library's threads.
+    ///
+    /// Not from DllMain. It may be called from inside a listener call, but the executor thread then ends only some time
+    /// after that call: destroy the last instance on a thread of your own if the library is to be unloaded.
     virtual ~ICallControlInterface() = default;
 
-    /// The same handler on every call. It may be kept beyond the instance's life, and then does nothing. Empty when a
-    /// companion application is installed and the link to it could not be set up, so check it before use.
+    /// The same handler on every call. It may be kept beyond the instance's life, and then does nothing. Empty when
+    /// call control, or the link to a companion application, could not be set up, so check it before use.
     virtual std::shared_ptr<ISoftphoneEventHandler> GetSoftphoneEventHandler() = 0;
 
     /// The library's version: four decimal numbers separated by dots.

@@ -15,9 +15,9 @@ public:
     /// GetTaskExecutor. The last instance does this when it is destroyed; a host has no need to.
     virtual void DestroyInstance() = 0;
 
-    /// Queues `task`. With `runInline` set and on the executor thread itself, Post returns only once the
-    /// queue is empty: everything queued so far has run, then `task`, then whatever was posted meanwhile. An exception
-    /// that leaves a task is discarded.
+    /// Queues `task`. With `runInline` set and on the executor thread itself, Post returns only once the queue is
+    /// empty: everything queued so far has run, then `task`, then whatever was posted meanwhile. An exception that
+    /// leaves a task is discarded.
     virtual void Post(std::function<void()> task, bool runInline) = 0;
 };
 

@@ -9,7 +9,8 @@ namespace velk::callcontrol::sdk {
 
 /// Who a softphone is. The library keeps its own copy.
 struct SoftphoneInfoSt {
-    /// The key under which the softphone is known, in this process and in others. Keep it unique and not empty.
+    /// The key under which the softphone is known, in this process and in others. Keep it unique, not empty, and
+    /// shorter than 32 bytes.
     std::string SoftphoneName;
     std::string SoftphoneBrandName;
     std::string SoftphoneVersion;
