@@ -44,6 +44,7 @@ private:
 
     /// One exchange at a time: a second would take the first one's answer and leave it waiting for its whole timeout.
     std::mutex exchange_mutex_;
+    bool silent_ = false;  ///< From a timeout until the device is heard again. Guarded by the mutex.
 };
 
 }  // namespace norv::ruvo::kel

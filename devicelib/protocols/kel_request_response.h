@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 #include "devicelib/base/result.h"
@@ -66,13 +67,13 @@ public:
 
     /// Sends the request once and reads its answer. With `flush`, old input is discarded first and some answers to
     /// other commands are skipped. Throws `ruvo_exception` when the device is removed while sending or awaiting the
-    /// answer.
+    /// answer. The device has 30 s for each transfer; once it has missed that, only 100 ms until it is heard again.
     result_e send_command(Protocol& protocol, Response& response, bool flush) const;
 
 private:
-    result_e exchange(RawDeviceIO& io, Response& response, bool flush) const;
-    result_e send_request(RawDeviceIO& io) const;
-    static result_e receive_response(RawDeviceIO& io, Response& response);
+    result_e exchange(RawDeviceIO& io, Response& response, bool flush, bool& silent) const;
+    result_e send_request(RawDeviceIO& io, std::chrono::milliseconds timeout) const;
+    static result_e receive_response(RawDeviceIO& io, Response& response, std::chrono::milliseconds timeout);
 };
 
 /// The command that a request record and a response record make.

@@ -223,6 +223,37 @@ TEST_F(KelProtocol, RemovalIsThrownExceptWhileDraining) {
     EXPECT_EQ(set_volume(), result_e::DeviceRemoved);
 }
 
+TEST_F(KelProtocol, ASilentLightIsWaitedForInFullOnlyOnceUntilItIsHeardAgain) {
+    // Notes how long an answer would have been waited for, and does not wait.
+    struct HastyChannel : sim::Channel {
+        using Channel::Channel;
+        result_e recv_data(uint8_t* buffer, size_t size, size_t& transferred, transfer_timeout_t timeout) override {
+            last_timeout = timeout;
+            return Channel::recv_data(buffer, size, transferred, 1ms);
+        }
+        transfer_timeout_t last_timeout;
+    };
+    const auto channel = std::make_shared<HastyChannel>(*light, sim::Light::kProtocol);
+    protocol = std::make_unique<Protocol>(channel);
+    const auto exchange = [&] {
+        const result_e result = set_volume();
+        return std::pair(result, channel->last_timeout);
+    };
+    using testing::Pair;
+
+    light->hold_answers();
+    EXPECT_THAT(exchange(), Pair(result_e::IoTimedOut, 30s));
+    EXPECT_THAT(exchange(), Pair(result_e::IoTimedOut, 100ms));
+    light->release_answers();  // It was only slow.
+    EXPECT_THAT(exchange(), Pair(result_e::Success, 30s));
+
+    answer_with({}, 0);
+    EXPECT_THAT(exchange(), Pair(result_e::IoTimedOut, 30s));
+    light->tamper({});  // It lost one answer.
+    EXPECT_THAT(exchange(), Pair(result_e::Success, 100ms));
+    EXPECT_THAT(exchange(), Pair(result_e::Success, 30s));
+}
+
 TEST_F(KelProtocol, ExchangesFromTwoThreadsDoNotTakeEachOthersAnswers) {
     auto other = std::async(std::launch::async, [&] {
         for (int i = 0; i < 50; ++i) {
