@@ -9,6 +9,7 @@
 
 #include "tests/e2e/host.h"
 #include "tests/sim/windows/machine.h"
+#include "tests/stress/census.h"
 
 namespace e2e {
 namespace {
@@ -59,6 +60,20 @@ TEST_F(Loading, NoThreadOutlivesTheLastInstanceSoTheDllCanBeUnloaded) {
         FreeLibrary(dll);
         EXPECT_EQ(GetModuleHandleW(L"velk_callcontrol.dll"), nullptr);
     }
+}
+
+TEST_F(Loading, UnloadingGivesBackTheTlsSlotAndTheMemoryOfTheRunTimeLibraries) {
+    const auto use_once = [this] {
+        const HMODULE dll = LoadLibraryW(L"velk_callcontrol.dll");
+        sim::machine().redirect(dll);
+        create("Phone", find_function<Softphone::Factory>(dll, "CreateCallControlInstance"));
+        FreeLibrary(dll);
+        log.clear();
+        return stress::Census::take();
+    };
+    const stress::Census before = use_once();
+    // Some handles and records of winpthreads are out of reach.
+    EXPECT_EQ(use_once().excess_over(before, {.handles = 16, .heap_bytes = 32768}), "");
 }
 
 TEST(Exiting, InstancesThatAreDestroyedAfterWindowsHasKilledTheThreadsDoNotHangTheProcess) {
