@@ -3,6 +3,8 @@
 #include <boost/interprocess/mapped_region.hpp>
 #include <boost/interprocess/shared_memory_object.hpp>
 
+#include "common/direct_mapping.h"
+
 namespace velk::common {
 namespace {
 
@@ -40,6 +42,9 @@ std::shared_ptr<void> Map(ipc::shared_memory_object& f_object, std::size_t f_nSi
 
 /// Null when there is no such object.
 std::shared_ptr<void> MapExisting(const std::string& f_strName, std::size_t f_nSize, WhenShort f_eWhenShort) {
+    if (auto l_pView = MapDirectly(f_strName, f_nSize)) {
+        return l_pView;
+    }
     try {
         ipc::shared_memory_object l_object(ipc::open_only, f_strName.c_str(), ipc::read_write);
         return Map(l_object, f_nSize, f_eWhenShort);
