@@ -45,7 +45,7 @@ void Devices::act(Dice& dice) {
     // A light that falls silent holds the library for half a minute, so it is soon pulled out.
     // clang-format off
     perform("desk", dice, {
-        {3 * plan_.churn, "plug", [&] { desk_.plug(device); }},
+        {1 + 3 * plan_.churn, "plug", [&] { desk_.plug(device); }},
         {plan_.churn, "unplug", [&] { desk_.unplug(device); }},
         {plan_.churn, "reboot", [&] { desk_.reboot(device); }},
         {30, "press", [&] { headset.press(dice.one_of({Button::Flash, Button::Redial, Button::Mute, Button::Drop})); }},

@@ -1,5 +1,6 @@
 #include "tests/stress/host.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -75,7 +76,7 @@ private:
         {
             const std::lock_guard lock(slot_.mutex);
             if (slot_.phone.get() == this) {
-                slot_.events->SendMuteStatus(slot_.model.muted = mute);
+                slot_.events->SendMuteStatus(slot_.model.muted = mute || host_.plan_.stays_muted);
             }
         }
         hear("OnCallMute", {});
@@ -143,16 +144,16 @@ Host::~Host() {
     destroy_all();
 }
 
-void Host::act(Dice& dice) {
+void Host::act(Dice& dice, size_t churn) {
     Slot& slot = slots_[dice.below(kSoftphones)];
-    const size_t platform_churn = plan_.rough || plan_.road != Plan::Road::Standalone ? (plan_.churn + 3) / 4 : 0;
+    const size_t platform_churn = plan_.rough || plan_.road != Plan::Road::Standalone ? (churn + 3) / 4 : 0;
     const auto kind = dice.one_of({Library::Ordinary, Library::Ordinary, Library::Sequenced, Library::TelephonyPage});
     // clang-format off
     perform(name_of(slot), dice, {
-        {10 + plan_.churn / 2, "create", [&] { create(slot, kind); }},
-        {plan_.churn, "destroy", [&] { destroy(slot); }},
-        {plan_.churn / 2, "destroy every softphone", [&] { for (size_t i = 0; i < kSoftphones; ++i) { destroy(slots_[i]); } }},
-        {plan_.churn / 2, "let a guest in", [&] { catch_up(); }},
+        {10 + churn / 2, "create", [&] { create(slot, kind); }},
+        {churn, "destroy", [&] { destroy(slot); }},
+        {churn / 2, "destroy every softphone", [&] { for (size_t i = 0; i < kSoftphones; ++i) { destroy(slots_[i]); } }},
+        {churn / 2, "let a guest in", [&] { catch_up(); }},
         {platform_churn, "create the platform", [&] { create_platform(); }},
         {platform_churn, "destroy the platform", [&] { exchange_platform(nullptr); }},
         {15, "use the platform", [&] { use_platform(dice); }},
@@ -170,7 +171,7 @@ void Host::react(Text callback, Text argument) {
     ++reactions_pending_;
     if (!calm_) {
         ++reentry_depth;
-        act(dice);
+        act(dice, std::max<size_t>(plan_.churn, 20));
         --reentry_depth;
         note(callback + " returns", argument);
     }
@@ -183,6 +184,14 @@ void Host::react(Text callback, Text argument) {
 void Host::calm_down() {
     calm_ = true;
     expect_soon([&] { return reactions_pending_ == 0 ? "" : "a callback or a posted task does not end"; });
+}
+
+void Host::go_on(Dice& dice) {
+    for (size_t events = 1 + dice.below(12); events > 0; --events) {
+        Slot& slot = slots_[dice.below(kSoftphones)];
+        create(slot, Library::Ordinary);
+        send_event(slot, dice);
+    }
 }
 
 void Host::destroy_all() {
@@ -253,7 +262,7 @@ void Host::create(Slot& slot, Library::Kind kind) {
         fail("an instance has no event handler");
     }
     slot.phone = std::move(phone);
-    slot.model = {.is_page = kind == Library::TelephonyPage};
+    slot.model = {.is_page = kind == Library::TelephonyPage, .muted = plan_.stays_muted};
     slot.changing = false;
 }
 
@@ -296,7 +305,7 @@ void Host::send_event(Slot& slot, Dice& dice) {
         {8, "active", [&] { events.SendActiveCallEvent(call); model.report(call, Call::Active); }},
         {4, "hold", [&] { events.SendHoldCallEvent(call); model.report(call, Call::Held); }},
         {30, "end", [&] { events.SendEndCallEvent(call); model.calls.erase(call); }},
-        {5, "mute", [&] { events.SendMuteStatus(model.muted = on); }},
+        {5, "mute", [&] { events.SendMuteStatus(model.muted = on || plan_.stays_muted); }},
         {3, "do not disturb", [&] { events.SetDNDStatus(model.do_not_disturb = on); }},
         {3, "presenting", [&] { events.SetPresentingStatus(model.presenting = on); }},
         {3, "presence", [&] { events.SetPresenceStatus(dice.one_of({"Available", "Away", "Lunch,#00FFFF,1", "?", ""})); }},

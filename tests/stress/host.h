@@ -28,13 +28,15 @@ public:
     ~Host();
 
     /// One random operation.
-    void act(Dice& dice);
+    void act(Dice& dice) { act(dice, plan_.churn); }
 
     /// From now on callbacks do no more than a softphone must. Returns when the last one that did is over.
     void calm_down();
 
     // For a calm host.
 
+    /// A few more events, of softphones that are created where there are none.
+    void go_on(Dice& dice);
     void destroy_all();
     void ensure_softphone();
     /// Returns when everything reported so far has been handled.
@@ -61,6 +63,7 @@ private:
         std::atomic<int> login_status = -1;
     };
 
+    void act(Dice& dice, size_t churn);
     std::shared_ptr<ILogger> logger();
     std::string name_of(const Slot& slot) const;
     void create(Slot& slot, Library::Kind kind);

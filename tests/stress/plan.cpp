@@ -18,6 +18,8 @@ Plan::Plan(uint64_t plan_seed) : seed(plan_seed) {
     threads = 2 + dice.below(3);
     reentry = dice.one_of<size_t>({5, 20, 50});
     rough = dice.percent(50);
+    stays_muted = dice.percent(30);
+    operations = 20 + dice.below(600);
 
     // Races want many short and hectic schedules. The locks, the table and the mailbox work in cycles of up to 800 ms
     // and need long and calm ones to get anything done.
@@ -30,8 +32,8 @@ Plan::Plan(uint64_t plan_seed) : seed(plan_seed) {
     } else {
         peers = dice.below(4);
         length = (peers == 0 ? 1s : 3s) + dice.up_to(3s);
-        pause = dice.one_of<microseconds>({5ms, 30ms, 100ms});
-        churn = dice.one_of<size_t>({1, 2, 5});
+        pause = dice.one_of<microseconds>({1ms, 5ms, 20ms, 50ms});
+        churn = dice.one_of<size_t>({0, 0, 1, 5});
         settles = true;
     }
 }
@@ -44,7 +46,7 @@ std::string Plan::describe() const {
            ", threads " + to_string(threads) + ", peers " + to_string(peers) + ", " + to_string(length / 1ms) +
            " ms, pause " + to_string(pause.count()) + " us, churn " + to_string(churn) + ", reentry " +
            to_string(reentry) + (windows7 ? ", Windows 7" : "") + (rough ? ", rough" : "") +
-           (settles ? ", settles" : "");
+           (stays_muted ? ", stays muted" : "") + (settles ? ", settles" : "");
 }
 
 }  // namespace stress

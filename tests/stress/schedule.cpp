@@ -56,8 +56,15 @@ void expect_devices_to_show_the_calls(const Plan& plan, Host& host, Devices& dev
     if (plan.rough || plan.peers != 0 || plan.anchor == Plan::Anchor::None) {
         host.report_to_lights();
     }
-    host.catch_up();
-    expect_soon([&] { return devices.compare_with(host.phones()); });
+
+    // A wrong state is put right by almost any later event, so it takes many stops to catch one.
+    Dice dice(plan.seed, 3);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    for (int stop = 0; stop < 30 && std::chrono::steady_clock::now() < end; ++stop) {
+        host.catch_up();
+        expect_soon([&] { return devices.compare_with(host.phones()); });
+        host.go_on(dice);
+    }
 }
 
 void expect_login_status(Host& host, LoginStatus status) {
@@ -125,7 +132,10 @@ size_t run_schedule(const Plan& plan) {
     Witness witness([&](const std::string& line) { referee.hear(0, line); });
     with_library(plan, "Phone", witness, [&](Host& host, Devices& devices) {
         Peers peers(plan, referee);
-        play(plan, host, devices, &peers, [&] { std::this_thread::sleep_for(plan.length); });
+        play(plan, host, devices, &peers, [&, goal = operations_performed() + plan.operations] {
+            std::this_thread::sleep_for(plan.length);
+            expect_soon([&] { return operations_performed() >= goal ? "" : "the schedule makes no progress"; });
+        });
         Dice dice(plan.seed, 2);
         peers.dismiss(dice);
         if (plan.settles) {
