@@ -153,7 +153,7 @@ void Host::act(Dice& dice, size_t churn) {
         {10 + churn / 2, "create", [&] { create(slot, kind); }},
         {churn, "destroy", [&] { destroy(slot); }},
         {churn / 2, "destroy every softphone", [&] { for (size_t i = 0; i < kSoftphones; ++i) { destroy(slots_[i]); } }},
-        {churn / 2, "let a guest in", [&] { catch_up(); }},
+        {1 + churn / 2, "let a guest in", [&] { catch_up(); }},  // This also keeps the executor's backlog short.
         {platform_churn, "create the platform", [&] { create_platform(); }},
         {platform_churn, "destroy the platform", [&] { exchange_platform(nullptr); }},
         {15, "use the platform", [&] { use_platform(dice); }},

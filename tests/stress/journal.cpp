@@ -11,6 +11,7 @@ namespace stress {
 namespace {
 
 std::atomic<std::FILE*> journal = nullptr;
+std::string current_path;
 std::atomic<uint64_t> operations = 0;
 
 }  // namespace
@@ -26,6 +27,11 @@ void open_journal(const std::string& path, uint64_t seed) {
     std::fputs((std::to_string(seed) + '\n').c_str(), file);
     std::fflush(file);
     journal = file;
+    current_path = path;
+}
+
+const std::string& journal_path() {
+    return current_path;
 }
 
 void note(std::string_view who, std::string_view what) {

@@ -14,6 +14,8 @@ namespace stress {
 /// Starts the file anew, with the seed as its first line: that is how the seed survives any kind of death.
 void open_journal(const std::string& path, uint64_t seed);
 
+const std::string& journal_path();
+
 void note(std::string_view who, std::string_view what);
 
 /// Picks one of the operations, notes it, counts it and carries it out.

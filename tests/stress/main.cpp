@@ -1,7 +1,7 @@
 // Runs random schedules through the public interface and ends at the first finding. tests/stress/run starts it.
 //
-//   stress SECONDS JOURNAL [SEED]     schedules with fresh seeds, or the one with this seed over and over
-//   stress peer SEED NUMBER           another process of a schedule, which starts it
+//   stress SECONDS JOURNAL [SEED]       schedules with fresh seeds, or the one with this seed over and over
+//   stress peer NUMBER JOURNAL SEED     another process of a schedule, which starts it
 
 #include <chrono>
 #include <condition_variable>
@@ -105,9 +105,11 @@ private:
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 3 && arguments[0] == "peer") {
+    if (arguments.size() == 4 && arguments[0] == "peer") {
+        const stress::Plan plan(std::stoull(arguments[3]));
+        stress::open_journal(arguments[2], plan.seed);
         const stress::Watchdog watchdog;
-        stress::run_peer(stress::Plan(std::stoull(arguments[1])), std::stoi(arguments[2]));
+        stress::run_peer(plan, std::stoi(arguments[1]));
     } else if (arguments.size() == 2 || arguments.size() == 3) {
         const auto seed = arguments.size() == 3 ? std::optional<uint64_t>(std::stoull(arguments[2])) : std::nullopt;
         stress::Run(arguments[1], seed).go(std::chrono::seconds(std::stoi(arguments[0])));

@@ -53,8 +53,9 @@ sim::Companion& Peers::restart_companion() {
 
 void Peers::start(Peer& peer) {
     peer.number = ++started_;
+    const std::string number = std::to_string(peer.number);
     peer.process = std::make_unique<test::ChildProcess>(
-        "stress", std::vector<std::string>{"peer", std::to_string(plan_.seed), std::to_string(peer.number)});
+        "stress", std::vector<std::string>{"peer", number, journal_path() + '.' + number, std::to_string(plan_.seed)});
 }
 
 void Peers::end(Peer& peer, bool kill) {
@@ -62,7 +63,8 @@ void Peers::end(Peer& peer, bool kill) {
         peer.process->kill();
     }
     if (const int code = peer.process->finish(); code != 0 && !(kill && code == kExitCodeWhenKilled)) {
-        fail("peer " + std::to_string(peer.number) + " ended with code " + std::to_string(code));
+        fail("peer " + std::to_string(peer.number) + " ended with code " + std::to_string(code) +
+             "; its journal's name ends in its number");
     }
     while (const auto line = peer.process->read_line()) {
         referee_.hear(peer.number, *line);

@@ -118,6 +118,9 @@ void with_library(const Plan& plan, const std::string& name, Witness& witness,
     }
     // When the last instance is destroyed inside a callback, the executor's thread is left to end by itself.
     expect_soon([&] { return count_threads() <= threads ? "" : "a thread outlives the last instance"; });
+    // Nobody has joined such a thread. Passing through the library's locks once more shows the thread sanitizer that
+    // it came before the static destructors.
+    Host(library, plan, name, witness).catch_up();
     for (const std::string& problem : desk.problems()) {
         fail(problem);
     }
