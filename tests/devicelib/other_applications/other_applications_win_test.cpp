@@ -15,7 +15,7 @@ namespace {
 const std::wstring tool(build_settings::tool_names[1]);
 const std::wstring service_name(build_settings::service_names[4]);
 
-/// The helper program, installed as one of the maker's services for the length of a test.
+/// The other program, installed as one of the maker's services for the length of a test.
 class InstalledService {
 public:
     InstalledService() {
