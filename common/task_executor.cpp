@@ -13,7 +13,14 @@ namespace {
 
 /// Guards the current executor and the contents of every queue. No task is run or destroyed under it.
 std::mutex s_mutex;
-std::shared_ptr<CTaskExecutor> s_pInstance;
+
+/// Never destroyed: a process may exit while the executor is still winding itself down, or after its thread was killed
+/// with the mutex held. Not a ProcessInstance, whose mutex would be a second one for every post to take.
+union CurrentExecutor {
+    constexpr CurrentExecutor() : pInstance() {}
+    ~CurrentExecutor() {}
+    std::shared_ptr<CTaskExecutor> pInstance;
+} s_current;
 
 }  // namespace
 
@@ -78,27 +85,27 @@ private:
 
 std::shared_ptr<CTaskExecutor> CTaskExecutor::GetInstance(const std::weak_ptr<CTaskExecutor>& f_pForgotten) {
     const std::lock_guard l_lock(s_mutex);
-    if (!s_pInstance) {
-        s_pInstance = f_pForgotten.lock();
+    if (!s_current.pInstance) {
+        s_current.pInstance = f_pForgotten.lock();
     }
-    if (!s_pInstance) {
-        s_pInstance.reset(new CTaskExecutor);
+    if (!s_current.pInstance) {
+        s_current.pInstance.reset(new CTaskExecutor);
     }
-    return s_pInstance;
+    return s_current.pInstance;
 }
 
 void CTaskExecutor::AddTask(std::function<void()> f_task, bool f_bRunInline) {
     std::unique_lock l_lock(s_mutex);
-    if (s_pInstance) {
-        const bool l_bDrain = f_bRunInline && s_pInstance->IsOwnThread();
-        const auto l_pQueue = s_pInstance->m_pQueue;
+    if (s_current.pInstance) {
+        const bool l_bDrain = f_bRunInline && s_current.pInstance->IsOwnThread();
+        const auto l_pQueue = s_current.pInstance->m_pQueue;
         l_pQueue->Push(std::move(l_lock), std::move(f_task), l_bDrain);
     }
 }
 
 bool CTaskExecutor::IsExecutorThread() {
     const std::lock_guard l_lock(s_mutex);
-    return s_pInstance && s_pInstance->IsOwnThread();
+    return s_current.pInstance && s_current.pInstance->IsOwnThread();
 }
 
 CTaskExecutor::CTaskExecutor()
@@ -121,7 +128,7 @@ CTaskExecutor::~CTaskExecutor() {
 void CTaskExecutor::DestroyInstance() {
     std::shared_ptr<CTaskExecutor> l_pForgotten;  // released after the mutex, which its destructor needs
     const std::lock_guard l_lock(s_mutex);
-    l_pForgotten = std::move(s_pInstance);
+    l_pForgotten = std::move(s_current.pInstance);
 }
 
 void CTaskExecutor::Post(std::function<void()> f_task, bool f_bRunInline) {
