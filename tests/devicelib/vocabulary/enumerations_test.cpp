@@ -112,6 +112,25 @@ TEST(Enumerations, EveryOptionBelongsToAFeature) {
     EXPECT_EQ(features.size(), 87u);
 }
 
+TEST(Enumerations, GapsInsideABandHaveNoName) {
+    EXPECT_EQ(thrown_by([] { to_string(device_feature_e{0x0330}); }),
+              "1000 Unknown enumeration value 816 in enum norv::ruvo::device_feature_e");
+    EXPECT_EQ(fmt::format(L"{} {}", device_feature_e{0x2000}, device_feature_e{0x3007}),
+              L"Sidetone (unknown value 12295/0x3007)");
+    EXPECT_EQ(
+        fmt::format(L"{} {} {} {}", feature_value_e{5}, feature_value_e{6}, feature_value_e{7}, feature_value_e{8}),
+        L"(unknown value 5/0x5) (unknown value 6/0x6) SliderSetting FeatureUnavailable");
+    EXPECT_EQ(name_or_unknown(feature_value_e{0x0234}), L"(unknown value 564/0x234)");
+    EXPECT_EQ(fmt::format(L"{} {} {}", result_e{10002}, result_e{10005}, result_e{0x10001}),
+              L"(unknown value 10002/0x2712) (unknown value 10005/0x2715) FeatureIsAnAction");
+
+    // A name shared by two enumerations means a different value in each.
+    EXPECT_EQ(from_string<feature_value_e>(L"AutoLink"), feature_value_e{0x0805});
+    EXPECT_EQ(from_string<device_feature_e>(L"AutoLink"), device_feature_e{0x0530});
+    EXPECT_EQ(from_string<result_e>(L"GenericFailure"), result_e{10000});
+    EXPECT_EQ(from_string<thyle_errors_e>(L"GenericFailure"), thyle_errors_e{0xFBFF});
+}
+
 TEST(Enumerations, ADeviceStateGivesTheCodeThatRefusesWork) {
     const int codes[] = {0, 0, 1002, 1111, 1112, 1002, 1115, 1116, 1117, 1006, 1003, 0, 1149, 0};
     for (int state = 0; state < std::ssize(codes); ++state) {

@@ -2,7 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+
+#include "devicelib/base/text.h"
 
 namespace norv::ruvo {
 namespace {
@@ -33,6 +37,41 @@ TEST(ProductTables, TheListsHaveTheirSizesAndDoNotOverlap) {
     }
     EXPECT_THAT(sizes, ElementsAre(1, 240, 8, 2, 8, 3));
     EXPECT_FALSE(seen.contains(0x0600));
+}
+
+/// The spans and lists that hold a product id, and its role: "s4 l2 Dongle".
+std::string where(std::uint16_t product_id) {
+    std::string found;
+    for (int span = 1; span <= 12; ++span) {
+        if (is_in_product_span(product_span_e{span}, product_id)) {
+            found += "s" + std::to_string(span) + " ";
+        }
+    }
+    const std::list<hardware_id_t> lists[] = {get_device_id_list_1(), get_device_id_list_2(), get_device_id_list_3(),
+                                              get_device_id_list_4(), get_device_id_list_5(), get_device_id_list_6()};
+    for (std::size_t list = 0; list < std::size(lists); ++list) {
+        if (std::ranges::count(lists[list], product_id, &hardware_id_t::product_id) != 0) {
+            found += "l" + std::to_string(list + 1) + " ";
+        }
+    }
+    return found + to_utf8_string(std::wstring(to_string(get_product_role(product_id))));
+}
+
+TEST(ProductTables, EachProductIdIsWhereItsGroupsPutIt) {
+    const std::pair<std::uint16_t, const char*> cases[] = {
+        {0x0074, "s3 l2 Busylight"},  {0x0092, "s1 l1 Unknown"},
+        {0x0600, "s2 Camera"},        {0xFFFF, "s4 l2 Unknown"},
+        {0x002D, "s4 l2 Dongle"},     {0x802D, "s4 l2 Unknown"},
+        {0x0030, "s4 l2 Unknown"},    {0x8030, "Unknown"},
+        {0x0080, "s5 s6 l2 Unknown"}, {0x0078, "s5 l2 Unknown"},
+        {0x80B8, "s7 l2 Unknown"},    {0xF11B, "s8 l6 Unknown"},
+        {0x0203, "s10 l3 Unknown"},   {0x0401, "s10 l2 ExtensionCable"},
+        {0xB500, "s4 l4 Unknown"},    {0x8113, "s4 l5 Unknown"},
+        {0x0787, "s11 l2 Headset"},
+    };
+    for (const auto& [product_id, expected] : cases) {
+        EXPECT_EQ(where(product_id), expected) << product_id;
+    }
 }
 
 TEST(ProductTables, RolesBelongToNormalProductIds) {
