@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "tests/support/wait.h"
 
@@ -35,6 +38,30 @@ TEST(DelayedAction, RunsNoSoonerThanItsDelayAndIsOverOnceDestroyed) {
         ASSERT_TRUE(test::wait_until([&] { return started.load(); }));
     }
     EXPECT_TRUE(finished);
+}
+
+// As the controller does it: the action posts work to another thread, and that work releases the timer.
+TEST(DelayedAction, MayBeReleasedByTheWorkThatItsActionHandedOn) {
+    std::mutex mutex;
+    std::shared_ptr<DelayedAction> timer;
+    std::thread worker;
+    std::atomic<bool> released = false;
+    std::thread::id action_thread;
+    {
+        const std::lock_guard creating(mutex);
+        timer = std::make_shared<DelayedAction>(0, [&] {
+            action_thread = std::this_thread::get_id();
+            const std::lock_guard posting(mutex);
+            worker = std::thread([&] {
+                const std::lock_guard working(mutex);
+                timer.reset();
+                released = true;
+            });
+        });
+    }
+    EXPECT_TRUE(test::wait_until([&] { return released.load(); }));
+    worker.join();
+    EXPECT_NE(action_thread, std::this_thread::get_id());
 }
 
 }  // namespace
