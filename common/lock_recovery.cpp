@@ -6,6 +6,11 @@
 namespace velk::common {
 namespace {
 
+// Peers in other processes, 32-bit ones among them, read and write these fields with plain atomic instructions; a
+// library-provided lock would not be seen by them.
+static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
+static_assert(std::atomic_ref<std::uint8_t>::is_always_lock_free);
+
 struct ClearFlag {
     void operator()(std::uint8_t* f_pFlag) const { std::atomic_ref(*f_pFlag).store(0); }
 };

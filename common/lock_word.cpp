@@ -19,6 +19,8 @@ struct LockObject {
 static_assert(sizeof(LockObject) == 12);
 static_assert(offsetof(LockObject, initialisationState) == 0);
 static_assert(offsetof(LockObject, word) == 8);
+// Peers swap the word with a plain atomic instruction of their own, so ours must be one too.
+static_assert(std::atomic_ref<std::uint32_t>::is_always_lock_free);
 
 constexpr std::uint32_t kInitialised = 2;
 constexpr std::uint32_t kFree = 0;
