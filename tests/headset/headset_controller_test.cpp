@@ -210,6 +210,23 @@ TEST_F(HeadsetController, AWaitingSoftphoneGetsTheHeadsetHoweverTheHolderLeavesI
     }
 }
 
+TEST_F(HeadsetController, ASoftphoneThatRegistersAgainStartsAfreshAndLeavesTheHeadsetFree) {
+    const Plugged x = connect();
+    const Plugged y = connect(named(L"Y"));
+    login(a);
+    login(b);
+    ring(a, x);
+    forget_calls();
+
+    login(a);
+    EXPECT_EQ(a.calls.take(), (Texts{"connected(X)", "connected(Y)", "active(X)"}));
+    EXPECT_EQ(controller->GetHeadsetState(), "Idle");
+    EXPECT_EQ(writes(x), Writes{}) << "registering writes nothing";
+
+    EXPECT_TRUE(update(b, kOffHook)) << "nobody holds the headset any more";
+    EXPECT_EQ(writes(x), Writes{0x82});
+}
+
 TEST_F(HeadsetController, ChangingTheActiveDeviceMovesTheCall) {
     const Plugged x = connect();
     const Plugged y = connect(named(L"Y"));
