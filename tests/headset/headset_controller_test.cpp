@@ -294,6 +294,23 @@ TEST_F(HeadsetController, TheTelephonyPageDrivesNoHeadsetButTurnsTheVendorBitOff
     EXPECT_THAT(writes(x), testing::AllOf(testing::Not(testing::IsEmpty()), testing::Each(0x82)));
 }
 
+TEST_F(HeadsetController, AHeadsetThatIsGivenUpNeverGoesToTheTelephonyPage) {
+    const Plugged x = connect();
+    login(a);
+    login(b, true);
+    update(b, kHold);
+    EXPECT_EQ(writes(x, 1), Writes{0x00});
+    update(a, kRinger);
+    EXPECT_EQ(writes(x, 1), Writes{0x09});
+
+    update(a, kIdle);
+    EXPECT_EQ(writes(x, 1), Writes{0x00});
+    forget_calls();
+    send(*x.hardware, kPressMute);
+    EXPECT_EQ(a.calls.take(), Texts{"event(3)"}) << "the headset is nobody's";
+    EXPECT_EQ(b.calls.take(), Texts{"event(3)"});
+}
+
 TEST_F(HeadsetController, TheDefaultSoftphoneAndTheAudioLinkChangeTheirBitsWithoutEndingACall) {
     const Plugged x = connect(test::with_audio_mode());
     login(a);
