@@ -52,6 +52,11 @@ TEST_F(Interfaces, ADeviceIsCreatedOnceItsUsagesPleaseTheFilterAndLastsAsLongAsO
 TEST_F(Interfaces, AnInterfaceThatIsReportedTwiceLeavesNoGhost) {
     const auto device = plug();
     add(L"a/1", make_id(L"A"));
+    add<FakeEndpoint>(L"a/speakers");
+    add<FakeEndpoint>(L"a/speakers");
+    EXPECT_THAT(device->get_hid_usages(), ElementsAre(kCallControl));
+    EXPECT_THAT(device->endpoints.all(), ElementsAre(L"+a/speakers"));
+
     remove(L"a/1");
     EXPECT_THAT(listener->of("A"), ElementsAre("added", "details", "components Definitive", "removed"));
 }
