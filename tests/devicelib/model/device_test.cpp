@@ -1,6 +1,9 @@
 #include <stdexcept>
 
+#include "devicelib/model/device_factory.h"
+#include "devicelib/model/device_kinds.h"
 #include "devicelib/model/enumerator_event.h"
+#include "devicelib/vocabulary/product_tables.h"
 #include "tests/devicelib/model/scripted_model.h"
 
 namespace norv::ruvo {
@@ -98,6 +101,16 @@ TEST_F(Life, ComponentsAreIncompleteUntilTheirTimeoutOrAFinalReport) {
     EXPECT_FALSE(log.contains("critical"));
 }
 
+TEST_F(Life, ASecondComponentTimeoutIsReportedButDoesNotReplaceTheFirst) {
+    const auto device = make_device();
+    device->set_definite_component_timeout(1ms);
+    device->set_definite_component_timeout(1ms);
+    device->get_device_thread().start(device);
+    EXPECT_TRUE(listener->events.wait_for("A: components Definitive", 2));
+    EXPECT_EQ(log.lines().count_if([](const std::string& line) { return line.starts_with("critical"); }), 1u);
+    EXPECT_TRUE(log.contains("unexpected call to set_definite_component_timeout - already have one in the queue"));
+}
+
 TEST_F(Life, MaintenanceIsAnnouncedOnceAndHoldsBackPostedEvents) {
     const auto device = make_device();
     device->get_device_thread().start(device);
@@ -135,6 +148,39 @@ TEST_F(Life, ARemovalIsReportedOnlyAfterAPendingUpdateHasLetGo) {
     EXPECT_THAT(listener->of("A"), ElementsAre("synchronized", "removed"));
 }
 
+TEST(Factory, TheVendorAndProductChooseTheKindAndEveryKindIsAUsbDevice) {
+    struct Case {
+        std::uint16_t vendor_id;
+        std::uint16_t product_id;
+        device_family_e family;
+        bool has_audio;
+        const char* line;
+    };
+    const Case cases[] = {
+        {kMaker, busylight_product_id, device_family_e::Kel, false, nullptr},
+        {kMaker, 0x0042, device_family_e::Unknown, true,
+         "Enum: RUVO generic call control handler is used for CallControl"},
+        {0x04D8, 0xF2F7, device_family_e::Unknown, false,
+         "Enum: device vendor is not supported by RUVO, but matches application filter, use generic handler"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.product_id);
+        RecordingSink log;
+        const auto device = DeviceFactoryForEnumeratorImpl().create_device(
+            {}, make_id(L"A", kCallControl, c.product_id, kSerial, c.vendor_id), device_connection_e::BluetoothClassic);
+        EXPECT_EQ(device->get_device_family(), c.family);
+        EXPECT_EQ(device->get_connection_type(), device_connection_e::USB);
+        EXPECT_EQ(device->get_audio_device() != nullptr, c.has_audio);
+        EXPECT_EQ(std::dynamic_pointer_cast<CallControlDevice>(device) != nullptr, c.has_audio);
+        EXPECT_EQ(std::dynamic_pointer_cast<PUnknownUsbDevice>(device) != nullptr, c.vendor_id != kMaker);
+        if (c.line != nullptr) {
+            EXPECT_THAT(log.lines().all(), ElementsAre(std::string("information []: ") + c.line));
+        } else {
+            EXPECT_THAT(log.lines().all(), IsEmpty());
+        }
+    }
+}
+
 using Identity = ScriptedModel;
 
 TEST_F(Identity, OnlySixteenPlainCharactersThatAreNoPlaceholderMakeASerial) {
@@ -147,6 +193,9 @@ TEST_F(Identity, OnlySixteenPlainCharactersThatAreNoPlaceholderMakeASerial) {
           L"A1B2C3D4\u00C95F6A7B8", L"ABCDEF012345678", L"A1B2C3D4E5F6A7B8C"}) {
         EXPECT_FALSE(device->validate_serial_number(serial)) << serial;
     }
+    log.lines().take();
+    EXPECT_FALSE(device->validate_serial_number(L"A1B2C3D4E5F6"));
+    EXPECT_THAT(log.lines().all(), ElementsAre("information []: CDevice::validate_serial_number: 12 vs 16 mismatch"));
 }
 
 TEST_F(Identity, TheInstanceIdNamesTheConnectionTheProductAndTheSerialOrAddress) {
