@@ -95,6 +95,18 @@ TEST_P(CompositeDeviceTest, ARemovedDeviceStopsListeningToTheEndpointsThatOutlas
     EXPECT_EQ(machine.audio.registrations(), 1u);  // That of the endpoint enumerator.
 }
 
+TEST_P(CompositeDeviceTest, WithoutTheEndpointEnumeratorCoreAudioIsNotTouched) {
+    desk.plug_headset();
+    machine.audio.take_calls();
+    enumerator = DeviceEnumerator::create({.disable_audio_endpoints = 1});
+    EXPECT_THAT(machine.audio.take_calls(), testing::IsEmpty());
+
+    enumerator->add_listener(listener);
+    enumerator->start_device_tracking(DeviceFilter::create_default_filter({hardware_id_t()}));
+    EXPECT_TRUE(listener->wait_for(kHeadset, "added"));
+    EXPECT_EQ(machine.audio.registrations(), 0u);
+}
+
 TEST_P(CompositeDeviceTest, ACamerasSettingsAreReachedThroughItsDevice) {
     const auto camera = std::make_shared<sim::Camera>();
     camera->add_control(sim::Camera::Set::VideoProcAmp, 0, {.value = 42});
