@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <iomanip>
 #include <sstream>
 
 #include "engine/session_manager.h"
@@ -21,9 +22,10 @@ class Headsets final : public IHeadsetController {
 public:
     void AddCCEventHandler(ISoftphoneEventHandler*, IHeadsetEventListener*, const SoftphoneInfoSt&, bool) override {}
     void RemoveCCEventHandler(ISoftphoneEventHandler*, IHeadsetEventListener*) override {}
-    void NotifyCallDetails(const std::string&, const std::string&, const std::string& direction, const std::string&,
-                           const std::string&) override {
+    void NotifyCallDetails(const std::string&, const std::string&, const std::string& direction,
+                           const std::string& start, const std::string& end) override {
         finished.push_back(direction);
+        times.emplace_back(start, end);
     }
     void Reset() override {}
     bool SetActiveDevice(ISoftphoneEventHandler*, const std::string& id) override {
@@ -40,6 +42,7 @@ public:
     std::string active = "headset";
     std::vector<std::string> states;
     std::vector<std::string> finished;
+    std::vector<std::pair<std::string, std::string>> times;
 };
 
 class Lights final : public velk_sdk::busylight::IBLController {
@@ -133,6 +136,27 @@ TEST(CallRules, ANewCallHoldsTheActiveOneAndDropsTheOutgoingOne) {
     EXPECT_TRUE(phone.log.has("Call 1 with same state  Held already exists", velk::callcontrol::sdk::Warning));
     phone.Report("e2 e1");
     EXPECT_THAT(phone.headsets->finished, ElementsAre("Outgoing", "Incoming"));
+}
+
+TEST(CallRules, AFinishedCallKeepsItsDirectionAndSpansItsTimeSinceItBegan) {
+    using namespace std::chrono;
+    const auto parse = [](const std::string& text) {
+        std::tm fields{};
+        std::istringstream(text) >> std::get_time(&fields, "%a %b %d %H:%M:%S %Y");
+        return sys_days(year(fields.tm_year + 1900) / (fields.tm_mon + 1) / fields.tm_mday) + hours(fields.tm_hour) +
+               minutes(fields.tm_min) + seconds(fields.tm_sec);
+    };
+    Softphone phone("i1 o1 h1");
+    phone.context->GetCalls().front().startTime -= hours(25);
+    phone.Report("e1");
+
+    ASSERT_THAT(phone.headsets->finished, ElementsAre("Incoming"));
+    const auto& [start, end] = phone.headsets->times.front();
+    for (const std::string& text : {start, end}) {
+        EXPECT_EQ(text.size(), 25U);
+        EXPECT_EQ(text.back(), '\n');
+    }
+    EXPECT_THAT(parse(end) - parse(start), testing::AllOf(testing::Ge(hours(25)), testing::Le(hours(25) + 1s)));
 }
 
 TEST(CallRules, AnEventHandledInsideAListenerCallIsNotOvertakenByTheOneItInterrupted) {
