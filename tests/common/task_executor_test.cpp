@@ -77,6 +77,15 @@ TEST_F(TaskExecutor, OnceForgottenItTakesOnlyDirectPostsAndRunsThemBeforeItEnds)
     EXPECT_THAT(steps.all(), ElementsAre(2));
 }
 
+TEST_F(TaskExecutor, WithoutACurrentExecutorNoThreadIsTheExecutorThread) {
+    executor->DestroyInstance();
+    EXPECT_FALSE(CTaskExecutor::IsExecutorThread());
+    executor->RunAndWait([&] {
+        EXPECT_TRUE(executor->IsOwnThread());
+        EXPECT_FALSE(CTaskExecutor::IsExecutorThread());
+    });
+}
+
 TEST_F(TaskExecutor, MayLoseItsLastReferenceOnItsOwnThread) {
     auto gate = BlockWorker();
     executor->Post([&] { Destroy(); }, false);

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdio>
 #include <future>
 #include <thread>
 
@@ -57,6 +58,43 @@ TEST_F(Lifetime, EverythingIsReleasedWithTheLastInstanceAndStartsAgainWithTheNex
         EXPECT_EQ(log.count("Logging started. RUVO version: 26.9.1.10"), 1U);
         log.clear();
     }
+}
+
+TEST_F(Lifetime, OnlyTheLastInstanceTakesTheEngineAndTheExecutorDown) {
+    const auto first = log_in("First");
+    const auto second = log_in("Second");
+    const std::string version = first->instance->GetVersion();
+    unsigned numbers[4];
+    char rest;
+    EXPECT_EQ(std::sscanf(version.c_str(), "%u.%u.%u.%u%c", &numbers[0], &numbers[1], &numbers[2], &numbers[3], &rest),
+              4)
+        << version;
+    EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
+    EXPECT_EQ(second->instance->GetVersion(), version);
+
+    const char* const last_only[] = {"Adding task to reset last remaining standalone members",
+                                     "Stopping the Device Scanner",
+                                     "Destroying session manager",
+                                     "No softphones connected, resetting headset controller",
+                                     "CCallControlInterface ResetVELKSDKStandalone completed",
+                                     "CCallControlInterface TaskExecutor DestroyInstance"};
+    log.clear();
+    first->instance.reset();
+    EXPECT_EQ(log.count("Adding task to reset adapter members", Info), 1U);
+    EXPECT_EQ(log.count("CCallControlInterface ResetVELKSDKAdapterInstance", Info), 1U);
+    EXPECT_EQ(log.count("CCallControlInterface ResetVELKSDKAdapterInstance completed", Debug), 1U);
+    for (const char* text : last_only) {
+        EXPECT_FALSE(log.has(text)) << text;
+    }
+    EXPECT_TRUE(first->hears("OnLoginStatus(0)"));
+
+    log.clear();
+    second->instance.reset();
+    EXPECT_FALSE(log.has("ResetVELKSDKAdapterInstance"));
+    for (const char* text : last_only) {
+        EXPECT_EQ(log.count(text, Info), 1U) << text;
+    }
+    EXPECT_EQ(second->listener.calls.count("OnLoginStatus(0)"), 0U);
 }
 
 TEST_F(Lifetime, AHandlerMayBeUsedWhileAndAfterItsInstanceIsDestroyed) {

@@ -73,6 +73,7 @@ TEST_F(Platform, ConfiguresTheDevicesWithoutDisturbingACall) {
     platform->SetDefaultSoftphone("Somebody else");
     platform->SetDefaultSoftphone("Phone");
     EXPECT_THAT(headset->outputs().all(), ElementsAre(0xA2, 0x22, 0xA2));
+    EXPECT_EQ(log.count("New Default SoftphoneSomebody else", Info), 1U);
 
     velk_sdk::busylight::BLConfigurationSettings settings;
     settings.callStateSettings["InaCall"] = {"#204080", "On"};
@@ -83,12 +84,52 @@ TEST_F(Platform, ConfiguresTheDevicesWithoutDisturbingACall) {
 
     const std::string id = platform->GetActiveDevice("Phone");
     platform->ProcessDeviceUpgradeSettings(2, true, id);
+    EXPECT_EQ(log.count("Process HS upgrade: " + id, Info), 1U);
     EXPECT_TRUE(shows(*light, {127, 127, 0}));
     phone->events->SendHoldCallEvent("c1");
     platform->ProcessDeviceUpgradeSettings(2, false, id);
     EXPECT_EQ(headset->outputs().last(), 0xA2);
     phone->events->SendEndCallEvent("c1");
     EXPECT_TRUE(shows(*headset, Headset::kOnline));
+}
+
+TEST_F(Platform, TheUpgradeOfAnotherKindOfDeviceConcernsOnlyTheLights) {
+    const auto phone = log_in("Phone");
+    phone->events->SendActiveCallEvent("c1");
+    ASSERT_TRUE(shows(*light, kRed));
+    const std::string id = platform->GetActiveDevice("Phone");
+
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        platform->ProcessDeviceUpgradeSettings(type, true, id);
+        EXPECT_TRUE(shows(*light, kDark));
+        phone->events->SendMuteStatus(true);
+        EXPECT_TRUE(shows(*headset, Headset::kOffHook | Headset::kMuted));
+        phone->events->SendMuteStatus(false);
+        EXPECT_TRUE(shows(*headset, Headset::kOffHook));
+        platform->ProcessDeviceUpgradeSettings(type, false, id);
+        EXPECT_TRUE(shows(*light, kRed));
+    }
+    EXPECT_EQ(log.count("Process Device Upgrade Settings", Info), 4U);
+    EXPECT_FALSE(log.has("Process HS upgrade"));
+}
+
+TEST_F(Platform, ItsEndLeavesTheSoftphonesTheirHeadsetAndNoLongerReportsToItsListener) {
+    const auto phone = log_in("Phone");
+    phone->events->SetPresenceStatus("Busy");
+    ASSERT_TRUE(listener.calls.wait_for("OnBusylightStateChanged(Busy, Phone)"));
+    platform.reset();
+    listener.calls.take();
+
+    phone->events->SendIncomingCallEvent("c1");
+    EXPECT_TRUE(shows(*headset, Headset::kRinging));
+    EXPECT_TRUE(shows(*light, kRed, true));
+    headset->go_off_hook();
+    EXPECT_TRUE(phone->hears("OnAcceptCall(c1)"));
+    phone->events->SendEndCallEvent("c1");
+    desk.unplug(headset);
+    EXPECT_TRUE(phone->hears("OnHeadsetRemoved(Velk Headset)"));
+    EXPECT_THAT(listener.calls.all(), IsEmpty());
 }
 
 TEST_F(Platform, MayBeUsedAndDestroyedFromInsideItsListener) {
