@@ -39,6 +39,16 @@ protected:
     std::shared_ptr<CTaskExecutor> executor = CTaskExecutor::GetInstance();
 };
 
+TEST(TaskExecutorToCome, DoesNotRunWhatWasPostedBeforeItExisted) {
+    test::Recorder<int> steps;
+    CTaskExecutor::AddTask([&] { steps.add(1); }, false);
+    CTaskExecutor::AddTask([&] { steps.add(2); }, true);
+    const auto executor = CTaskExecutor::GetInstance();
+    executor->RunAndWait([] {});
+    executor->DestroyInstance();
+    EXPECT_THAT(steps.all(), IsEmpty());
+}
+
 TEST_F(TaskExecutor, RunsTasksInOrderAndSurvivesOneThatThrows) {
     CTaskExecutor::AddTask(Record(1), false);
     CTaskExecutor::AddTask([] { throw 42; }, false);
