@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <velk/callcontrol.h>
 
+#include <boost/interprocess/shared_memory_object.hpp>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -62,8 +64,15 @@ struct Softphone {
     });
 }
 
+/// Under Wine the busylight table outlives the test that ran before, and its softphones would count for as long as
+/// their slots stay fresh. A test starts on a machine where no other process uses the light.
+struct NoOtherSoftphones {
+    NoOtherSoftphones() { boost::interprocess::shared_memory_object::remove("TamsolBusylightSharedMem"); }
+};
+
 class Host : public testing::Test {
 protected:
+    NoOtherSoftphones no_other_softphones;
     void TearDown() override {
         EXPECT_THAT(desk.problems(), IsEmpty());
         if (HasFailure()) {
