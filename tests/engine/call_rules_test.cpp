@@ -259,6 +259,21 @@ TEST(CallRules, MuteIsAcknowledgedAndThenLeftToTheSoftphone) {
     EXPECT_THAT(phone.headsets->states, ElementsAre("O", "OM", "O", "OM", "O", "OM"));
 }
 
+TEST(CallRules, OnlyANewlyChosenHeadsetIsShownTheCalls) {
+    Softphone phone("i1");
+    phone.headsets->states.clear();
+    phone.events.SendActiveDeviceChanged(true, "other");
+    phone.events.SendActiveDeviceChanged(true, "other");
+    EXPECT_THAT(phone.headsets->states, ElementsAre("R"));
+    EXPECT_EQ(phone.log.count("[SendActiveDeviceChanged]Active Device Changed with SupportedDevice:[1], "
+                              "DeviceInstanceId:[other]"),
+              1U);
+
+    phone.events.SendActiveDeviceChanged(false, "speakers");
+    EXPECT_EQ(phone.headsets->active, "UnsupportedDevice");
+    EXPECT_THAT(phone.headsets->states, ElementsAre("R"));
+}
+
 TEST(CallRules, AHeadsetThatIsNotTheActiveDeviceCanOnlyGoOffHook) {
     Softphone phone("i1");
     phone.events.SendActiveDeviceChanged(true, "");
@@ -269,6 +284,40 @@ TEST(CallRules, AHeadsetThatIsNotTheActiveDeviceCanOnlyGoOffHook) {
     EXPECT_THAT(phone.Press(HeadsetEvent::HookSwitch, true), ElementsAre("OnOffHook(headset)"));
     EXPECT_EQ(phone.Press(HeadsetEvent::HookSwitch, false), Calls{});
     EXPECT_EQ(phone.Press(HeadsetEvent::Drop), Calls{});
+}
+
+TEST(CallRules, WithoutAListenerTheCallsStillMoveAndTheButtonsAskNobody) {
+    test::RecordingLogger log;
+    const auto context = std::make_shared<CCallContext>();
+    const auto headsets = std::make_shared<Headsets>();
+    const auto sequencer = std::make_shared<CCallEventSequencer>(&log);
+    CSoftphoneEventHandler events{context, &log, sequencer, headsets, std::make_shared<Lights>(), nullptr, {}, {}};
+    CHeadsetEventHandler buttons{context, &log, sequencer, nullptr, headsets};
+
+    for (const auto& [report, id] : {std::pair{&CSoftphoneEventHandler::SendActiveCallEvent, "1"},
+                                     {&CSoftphoneEventHandler::SendOutgoingCallEvent, "2"},
+                                     {&CSoftphoneEventHandler::SendIncomingCallEvent, "3"},
+                                     {&CSoftphoneEventHandler::SendActiveCallEvent, "4"}}) {
+        (events.*report)(id);
+    }
+    events.RequestSystemInformation();
+    EXPECT_THAT(context->GetCalls(), ElementsAre(testing::Field(&CallInfo::state, CallState::Held),
+                                                 testing::Field(&CallInfo::state, CallState::Incoming),
+                                                 testing::Field(&CallInfo::state, CallState::Active)));
+    EXPECT_THAT(headsets->finished, ElementsAre("Outgoing"));
+    EXPECT_FALSE(log.has("Notifying EndCall"));
+
+    headsets->states.clear();
+    buttons.OnHeadsetVeduzavionChanged({}, true);
+    buttons.OnActiveDeviceChanged({}, false);
+    for (const HeadsetEvent event : {HeadsetEvent::HookSwitch, HeadsetEvent::Flash, HeadsetEvent::Mute,
+                                     HeadsetEvent::Redial, HeadsetEvent::Drop}) {
+        buttons.OnHeadsetEvent("headset", event, false);
+    }
+    buttons.OnHeadsetEvent("other", HeadsetEvent::HookSwitch, true);
+    EXPECT_EQ(log.count("Call Control Listener interface returns nullptr", velk::callcontrol::sdk::Error), 4U);
+    EXPECT_THAT(headsets->states, ElementsAre("OHRM", "OHR"));
+    EXPECT_TRUE(log.has("Device is not active device hence ignoring the event  1"));
 }
 
 }  // namespace
