@@ -247,8 +247,25 @@ TEST_F(HeadsetController, ChangingTheActiveDeviceMovesTheCall) {
     EXPECT_EQ(controller->GetActiveDevice("A"), "UnsupportedDevice");
     EXPECT_FALSE(update(a, kOffHook));
     EXPECT_EQ(writes(y), Writes{0x80});
+    EXPECT_EQ(controller->GetHeadsetState(), "Active") << "a call counts without a headset to show it on";
     EXPECT_TRUE(activate(a, x.id));
     EXPECT_EQ(writes(x, 1), Writes{0x82});
+}
+
+TEST_F(HeadsetController, AHandlerWithTwoListenersIsDrivenThroughItsFirstEntry) {
+    const Plugged x = connect();
+    const Plugged y = connect(named(L"Y"));
+    run([&] {
+        controller->AddCCEventHandler(a.handler(), &b, {"A", "", ""}, false);
+        controller->AddCCEventHandler(a.handler(), &a, {"A", "", ""}, false);
+    });
+    EXPECT_TRUE(activate(a, y.id));
+    EXPECT_EQ(controller->GetActiveDeviceId(&a), y.id);
+    EXPECT_EQ(controller->GetActiveDeviceId(&b), x.id);
+
+    EXPECT_FALSE(update(a, kRinger));
+    EXPECT_EQ(writes(y, 1), Writes{0x89});
+    EXPECT_EQ(writes(x), Writes{});
 }
 
 TEST_F(HeadsetController, EventsGoToTheHolderOrElseToEverybody) {
