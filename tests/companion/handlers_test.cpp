@@ -123,6 +123,30 @@ TEST_F(Handlers, AResetHandlerHoldsNoClientAndStaysSilent) {
     EXPECT_THAT(listener.calls.take(), IsEmpty());
 }
 
+TEST_F(Handlers, TheHostHearsOfALoginStateOnlyOnceTheSoftphoneHandlerHasIt) {
+    // A host that reports from inside the call, as a host on the executor thread may, shows which state the softphone
+    // handler was in at that moment. The link itself is followed only after the host has been told of its loss.
+    listener.react([this](const std::string&) {
+        softphone.SendMuteStatus(true);
+        softphone.RequestSystemInformation();
+    });
+    events.OnVeduzavionStatusChanged(true);
+    softphone.SendLoginEvent();
+    EXPECT_THAT(sent(), ElementsAre(MSG_SYSTEM_INFO, MSG_SP_LOGIN));
+
+    receive_login_status(true);
+    EXPECT_THAT(sent(), ElementsAre(MSG_SP_MUTE, MSG_SYSTEM_INFO));
+    receive_login_status(false);
+    EXPECT_THAT(sent(), ElementsAre(MSG_SYSTEM_INFO));
+
+    receive_login_status(true);
+    sent();
+    events.OnVeduzavionStatusChanged(false);
+    EXPECT_THAT(sent(), ElementsAre(MSG_SYSTEM_INFO));
+    EXPECT_THAT(listener.calls.take(), ElementsAre("OnLoginStatus(3)", "OnLoginStatus(2)", "OnLoginStatus(0)",
+                                                   "OnLoginStatus(2)", "OnLoginStatus(3)"));
+}
+
 TEST_F(Handlers, AThrowingListenerDoesNotUpsetTheLogin) {
     listener.react([](const std::string&) { throw std::runtime_error("host fault"); });
     softphone.SendLoginEvent();
