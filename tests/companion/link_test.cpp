@@ -134,6 +134,7 @@ TEST_P(LinkByVersion, EveryEventThatTheVersionKnowsReachesTheCompanion) {
         handler.SendMuteStatus(true);
         handler.SendMuteStatus(false);
         handler.SendActiveDeviceChanged(true, "USB\\1");
+        handler.SendActiveDeviceChanged(false, "USB\\2");
         handler.RequestSystemInformation();
         handler.SetPresentingStatus(true);
         handler.SetIMNotificationEvent();
@@ -161,6 +162,7 @@ TEST_P(LinkByVersion, EveryEventThatTheVersionKnowsReachesTheCompanion) {
         {"MSG_SP_MUTE", {{"MuteStatus", "1"}}},
         {"MSG_SP_MUTE", {{"MuteStatus", "0"}}},
         {"MSG_SP_ACTIVE_DEVICE_CHANGED", {{"DeviceInstanceId", "USB\\1"}, {"SupportedDevice", "true"}}},
+        {"MSG_SP_ACTIVE_DEVICE_CHANGED", {{"DeviceInstanceId", "USB\\2"}, {"SupportedDevice", "false"}}},
         {"MSG_SYSTEM_INFO", {{"ProductName", ""}, {"Version", ""}}},
     };
     if (GetParam() == 4) {
