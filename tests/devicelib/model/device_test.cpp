@@ -1,3 +1,4 @@
+#include <atomic>
 #include <stdexcept>
 
 #include "devicelib/model/device_factory.h"
@@ -82,6 +83,25 @@ TEST_F(StartUp, ThatARemovalOvertakesLeavesNoThread) {
     device->shutdown();
     device->init(CDevice::sync_mode_e::Asynchronous);
     EXPECT_EQ(device.use_count(), owners);
+}
+
+TEST_F(StartUp, WithoutItsEnumeratorRunsItsTasksAndDropsEveryEvent) {
+    const auto device = std::make_shared<ScriptedDevice>(std::weak_ptr<EnumerationDeviceInterface>(), make_id(L"A"),
+                                                         device_family_e::Qtil, CDevice::audio_option_e::WithoutAudio,
+                                                         device_connection_e::USB);
+    std::atomic<bool> queried = false;
+    device->on_query_details = [&queried] { queried = true; };
+    device->init(CDevice::sync_mode_e::Asynchronous);
+    EXPECT_TRUE(wait_until([&] { return log.contains("starting components query"); }));
+    EXPECT_THAT(device->get_hid_usages(), IsEmpty());
+    EXPECT_EQ(device->apply_device_filter(make_id(L"B", kMediaKeys)), result_e::Success);
+    EXPECT_TRUE(log.contains(
+        "warning []: CDevice::apply_device_filter: No enumerator present, assuming nested device match for PID 0x180"));
+    device->shutdown();
+
+    EXPECT_TRUE(queried);
+    EXPECT_EQ(device->get_state(), device_state_e::Removed);
+    EXPECT_THAT(listener->events.all(), IsEmpty());
 }
 
 using Life = ScriptedModel;
@@ -214,6 +234,12 @@ TEST_F(Identity, TheInstanceIdNamesTheConnectionTheProductAndTheSerialOrAddress)
         device->details().set_bluetooth_address({{0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0x0F}});
         EXPECT_EQ(device->get_instance_id(), expected);
     }
+    // Only a connection of unknown type is worth a warning.
+    EXPECT_EQ(log.lines().count_if([](const std::string& line) {
+        return line.starts_with(
+            "warning []: CDevice::get_instance_id: constructed unknown device ID for connection type");
+    }),
+              1u);
 }
 
 TEST_F(Identity, AReturningDeviceIsKnownByItsSerialOrElseByItsProductGroup) {

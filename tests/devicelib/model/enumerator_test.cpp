@@ -99,6 +99,12 @@ TEST_F(Enumerator, AsksItsFilterAboutNestedDevices) {
     enumerator->start_device_tracking(callcontrol_filter());
     EXPECT_EQ(parent->apply_device_filter(make_id(L"B", kMediaKeys)), result_e::DeviceUnsupported);
     EXPECT_EQ(parent->apply_device_filter(make_id(L"B")), result_e::Success);
+    const std::string prefix = "CDeviceEnumerator::apply_device_filter: ";
+    EXPECT_THAT(log.lines().all(),
+                testing::IsSupersetOf(
+                    {"warning []: " + prefix + "No filter present, assuming nested device match for PID 0x180",
+                     "warning []: " + prefix + "Device filter did not match nested device with PID 0x180",
+                     "debug []: " + prefix + "Device filter accepted nested device with PID 0x180"}));
 }
 
 TEST_F(Enumerator, ANestedDeviceStartsOnTheCallersThreadAndStaysUntilItIsRemoved) {

@@ -1,4 +1,8 @@
 #include <future>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/devicelib/model/scripted_model.h"
 #include "tests/devicelib/thrown_by.h"
@@ -9,6 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace test;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 using expect = CDevice::fwu_reboot_expectation_e;
 
@@ -156,6 +161,24 @@ TEST_F(Reboot, EndsOnlyWithACollectionOfTheSameDeviceAfterTheOldOnesHaveGone) {
     EXPECT_THAT(device->endpoints.all(), ElementsAre(L"+c/speakers"));
     EXPECT_THAT(listener->of("A"), ElementsAre("added", "details", "components Definitive",
                                                "DeviceRebootingForSettings", "DeviceRebootedForSettings"));
+}
+
+TEST_F(Reboot, IsAnnouncedForItsReasonAndOnlyWhenOneWasRequested) {
+    const auto device = plug();
+    const std::pair<std::optional<reboot_reason_e>, std::vector<std::string>> cases[] = {
+        {std::nullopt, {}},
+        {reboot_reason_e::Settings, {"DeviceRebootingForSettings", "DeviceRebootedForSettings"}},
+        {reboot_reason_e::FirmwareUpdate, {"DeviceRebootingForUpdate", "DeviceRebootedForUpdate"}},
+    };
+    for (const auto& [reason, notifications] : cases) {
+        listener->events.take();
+        if (reason) {
+            device->request_reboot(*reason);
+        }
+        device->device_returned(make_id(L"A"));
+        EXPECT_TRUE(device->wait_for_fwu_reboot(0ms, expect::RebootAndReturn));
+        EXPECT_THAT(listener->of("A"), ElementsAreArray(notifications));
+    }
 }
 
 TEST_F(Reboot, ADeviceBehindADongleDoesNotReturnOverUsb) {
