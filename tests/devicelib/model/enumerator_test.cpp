@@ -27,6 +27,10 @@ TEST_F(Enumerator, TakesOneFilterInItsLife) {
     EXPECT_EQ(thrown_by([&] { enumerator->start_device_tracking(callcontrol_filter()); }), refusal);
     EXPECT_EQ(thrown_by([&] { enumerator->enumerate_devices(callcontrol_filter()); }), refusal);
     EXPECT_THAT(listener->events.all(), ElementsAre("started", "stopped"));
+
+    make_enumerator({});
+    EXPECT_THAT(enumerator->enumerate_devices(callcontrol_filter()), IsEmpty());
+    EXPECT_EQ(thrown_by([&] { enumerator->start_device_tracking(callcontrol_filter()); }), refusal);
 }
 
 TEST_F(Enumerator, DoesNotTrackTwiceWithoutAFilterEither) {
