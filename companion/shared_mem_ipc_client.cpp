@@ -50,12 +50,12 @@ int VersionOf(std::string_view f_answer) {
     return 0;
 }
 
-/// Four groups of four bytes.
-std::string ToText(const PeerId& f_id) {
+/// Four groups of four bytes, of which only the first is shown. From protocol version 2 on the id is the key material
+/// of the link's cipher, and a host's log may travel far further than the segment, which peers alone can read.
+std::string ToLogText(const PeerId& f_id) {
     char l_szText[36];
-    std::snprintf(l_szText, sizeof(l_szText), "%02x%02x%02x%02x-%02x%02x%02x%02x-%02x%02x%02x%02x-%02x%02x%02x%02x",
-                  f_id[0], f_id[1], f_id[2], f_id[3], f_id[4], f_id[5], f_id[6], f_id[7], f_id[8], f_id[9], f_id[10],
-                  f_id[11], f_id[12], f_id[13], f_id[14], f_id[15]);
+    std::snprintf(l_szText, sizeof(l_szText), "%02x%02x%02x%02x-********-********-********", f_id[0], f_id[1], f_id[2],
+                  f_id[3]);
     return l_szText;
 }
 
@@ -99,7 +99,7 @@ bool CSharedMemIPCClient::Init(const Bytes& f_vecClientId) {
         return false;
     }
     std::copy(f_vecClientId.begin(), f_vecClientId.end(), m_clientId.begin());
-    m_pLogger->Log(LogLevel::Info, "Init secure IPC communication for client: " + ToText(m_clientId));
+    m_pLogger->Log(LogLevel::Info, "Init secure IPC communication for client: " + ToLogText(m_clientId));
 
     try {
         m_receiveThread.emplace(

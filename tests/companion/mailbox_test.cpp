@@ -124,7 +124,9 @@ TEST_F(Mailbox, ASecondInitChangesNothing) {
     EXPECT_TRUE(mailbox->Init({kOtherClient.begin(), kOtherClient.end()}));
     connect();
     mailbox.reset();
-    EXPECT_TRUE(log.has("Init secure IPC communication for client: a0010203-04050607-08090a0b-0c0d0e0f"));
+    // The id is key material of the cipher, so the log shows only enough of it to tell clients apart.
+    EXPECT_TRUE(log.has("Init secure IPC communication for client: a0010203-********-********-********"));
+    EXPECT_FALSE(log.has("04050607"));
     EXPECT_EQ(log.count("thread start"), 1u);
 }
 
