@@ -2,12 +2,16 @@
 
 #include <gmock/gmock.h>
 
+#include <deque>
 #include <future>
+#include <mutex>
+#include <optional>
 
 #include "tests/devicelib/recording_sink.h"
 #include "tests/devicelib/thrown_by.h"
 #include "tests/sim/channel/channel.h"
 #include "tests/sim/desk.h"
+#include "tests/support/wait.h"
 
 namespace norv::ruvo {
 namespace {
@@ -181,6 +185,44 @@ TEST_F(Broker, TellsSubscribersWhyReceivingHasEnded) {
     EXPECT_EQ(next(queue), item_t(result_e::DeviceRemoved));
     EXPECT_TRUE(broker->has_io());
     EXPECT_EQ(broker->send(packet_t{1, 1}, patiently), result_e::DeviceRemoved);
+}
+
+TEST_F(Broker, ReadsOnAfterATimeoutAndTakesAnAbortItDidNotAskForAsARemoval) {
+    /// Answers its reads from a script first; an empty entry is a real read.
+    struct Scripted : sim::Channel {
+        Scripted(sim::UsbDevice& device, std::deque<std::optional<result_e>> results)
+            : Channel(device, 0), script(std::move(results)) {}
+
+        result_e recv_data(uint8_t* buffer, size_t size, size_t& received, transfer_timeout_t timeout) override {
+            std::optional<result_e> next;
+            {
+                const std::lock_guard lock(mutex);
+                if (!script.empty()) {
+                    next = script.front();
+                    script.pop_front();
+                }
+            }
+            if (!next) {
+                return Channel::recv_data(buffer, size, received, timeout);
+            }
+            received = 0;
+            return *next;
+        }
+
+        std::mutex mutex;
+        std::deque<std::optional<result_e>> script;
+    };
+    broker->add_io(std::make_unique<Scripted>(
+        *device, std::deque<std::optional<result_e>>{result_e::IoTimedOut, std::nullopt, result_e::IoAborted}));
+    const auto queue = broker->subscribe(with_id(1));
+    ASSERT_TRUE(test::wait_until([&] { return device->is_being_read(); }));
+
+    device_sends({{1, 5}});
+    EXPECT_EQ(next(queue), item_t(packet_t{1, 5}));
+    EXPECT_EQ(next(queue), item_t(result_e::DeviceRemoved));
+    EXPECT_TRUE(log.contains("DeviceIOBroker::receive [Echo_1]: unexpected timeout"));
+    EXPECT_TRUE(log.contains("DeviceIOBroker::receive [Echo_1]: I/O aborted by OS, assuming device removed"));
+    EXPECT_TRUE(broker->has_io());
 }
 
 TEST_F(Broker, UnpluggingEndsARequestThatWaitsForItsAnswer) {
