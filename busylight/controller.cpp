@@ -74,6 +74,7 @@ void CBLController::ResetBLController() {
     m_bRingtonePreview = false;
     m_bSoftphoneIntegration = true;
     m_bStoodDown = true;
+    ++m_nWriteCount;  // Called from the listener, it settles the lights itself: a write under way must not follow.
 
     Log(LogLevel::Info,
         "Set busylight to offline when there is no softphone loggedIn: " + std::to_string(m_mapSoftphoneStates.size()));
@@ -178,12 +179,14 @@ bool CBLController::WriteToBLDevice() {
     }
     bool l_bRing = false;
     DeriveFinalState(l_bRing);
-    const LightState l_state = ComposeLightState(l_bRing);
 
     // The listener may call back into the controller. What that puts on the lights is newer than our state.
     const unsigned l_nWritesBefore = m_nWriteCount;
     NotifyPlatformListener();
-    return m_nWriteCount != l_nWritesBefore || SetBLDevice(l_state);
+    if (m_nWriteCount != l_nWritesBefore) {
+        return true;
+    }
+    return SetBLDevice(ComposeLightState(l_bRing));
 }
 
 busylight_state_t CBLController::ComposeLightState(bool f_bRing) const {

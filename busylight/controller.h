@@ -155,7 +155,7 @@ private:
     /// light that nobody is left to switch off.
     bool m_bStoodDown = false;
 
-    /// Tells a write that the listener has caused a newer one.
+    /// Tells a write that the listener has caused a newer one, or a reset.
     unsigned m_nWriteCount = 0;
 };
 

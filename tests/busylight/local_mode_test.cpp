@@ -179,12 +179,15 @@ TEST_F(LocalMode, ALightThatFailsCostsTheOthersNothing) {
 }
 
 TEST_F(LocalMode, TheListenerHearsThePresenceBeforeEachWriteAndMayThrow) {
-    ReactOnce([this] {
+    const std::string kWriteLine = "[WriteToBLDevice]Final BL state: InaCall";
+    ReactOnce([&] {
         EXPECT_EQ(Shown(), "00FF00 steady");
+        EXPECT_FALSE(log->has(kWriteLine));
         throw std::runtime_error("the host's own fault");
     });
     Report("a", CALL_ACTIVE, "Away");
     EXPECT_TRUE(reacted);
+    EXPECT_TRUE(log->has(kWriteLine));
     EXPECT_EQ(Shown(), "FF0000 steady");
 
     Report("a", CALL_INCOMING, "Busy");
@@ -194,9 +197,19 @@ TEST_F(LocalMode, TheListenerHearsThePresenceBeforeEachWriteAndMayThrow) {
 }
 
 TEST_F(LocalMode, WhatTheListenerPutsOnTheLightIsNotOverwritten) {
-    ReactOnce([this] { controller->ProcessDeviceUpgrade(2, true); });
-    Report("a", CALL_INCOMING);
-    EXPECT_EQ(Shown(), "FFFF00 steady");
+    const std::pair<std::function<void(CBLController&)>, const char*> kReactions[] = {
+        {[](auto& c) { c.ProcessDeviceUpgrade(2, true); }, "FFFF00 steady"},
+        // With a softphone left, a reset leaves the light as it is.
+        {[](auto& c) { c.ResetBLController(); }, "FF0000 steady"},
+    };
+    for (const auto& [reaction, shown] : kReactions) {
+        Start(false);
+        Report("a", CALL_ACTIVE);
+        reacted = false;
+        ReactOnce([this, reaction] { reaction(*controller); });
+        Report("a", CALL_INCOMING);
+        EXPECT_EQ(Shown(), shown);
+    }
 }
 
 TEST_F(LocalMode, TheListenerMayTearEverythingDown) {
