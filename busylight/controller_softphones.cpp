@@ -6,6 +6,7 @@
 #include "busylight/controller.h"
 #include "busylight/delayed_action.h"
 #include "busylight/shared_table.h"
+#include "busylight/table_layout.h"
 
 namespace velk_sdk::busylight {
 namespace {
@@ -120,7 +121,9 @@ void CBLController::Publish(const SoftphoneStateInfo& f_stateInfo) {
         BLStateInfo l_withPresence = l_state;
         l_withPresence.presence = f_stateInfo.presence;
         l_withPresence.presenceAssumed = false;
-        if (Stage(l_withPresence)) {
+        // Unless the presence was what did not fit, trying again would only repeat the refusal.
+        if (Stage(l_withPresence) || internal::FitsInSlot(f_stateInfo.presence) ||
+            !internal::FitsInSlot(l_state.softphoneName)) {
             return;
         }
     }

@@ -118,7 +118,7 @@ bool CBLSharedMemImpl::UpdateBLState(const BLStateInfo& f_state) {
 }
 
 bool CBLSharedMemImpl::CheckText(const std::string& f_strText, const char* f_pszRefusal) const {
-    if (f_strText.c_str()[0] != '\0' && f_strText.size() < MAX_STRING_SIZE) {
+    if (FitsInSlot(f_strText)) {
         return true;
     }
     m_pLogger->Log(LogLevel::Error, f_pszRefusal + std::to_string(f_strText.size()));

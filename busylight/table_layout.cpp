@@ -27,6 +27,10 @@ BLSlot* FindFirst(BLTable& f_table, Predicate f_matches) {
 
 }  // namespace
 
+bool FitsInSlot(const std::string& f_strText) {
+    return f_strText.c_str()[0] != '\0' && f_strText.size() < MAX_STRING_SIZE;
+}
+
 BLSlot* FindSlot(BLTable& f_table, std::string_view f_strSoftphone) {
     return FindFirst(f_table, [&](const BLSlot& f_slot) { return ReadText(f_slot.softphoneName) == f_strSoftphone; });
 }

@@ -57,6 +57,9 @@ static_assert(offsetof(BLTable, lockTimestamp) == 23680);
 static_assert(offsetof(BLTable, recoveryFlag) == 23688);
 static_assert(offsetof(BLTable, recoveryTime) == 23696);
 
+/// Whether a text can go into a slot's field: 1 to 31 characters, the first of them not zero.
+bool FitsInSlot(const std::string& f_strText);
+
 /// The first slot that carries the name, in use or not; null when there is none.
 BLSlot* FindSlot(BLTable& f_table, std::string_view f_strSoftphone);
 

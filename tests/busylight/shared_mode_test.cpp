@@ -74,6 +74,17 @@ TEST_F(SharedMode, APresenceThatIsTooLongDoesNotKeepAnEndedCallRinging) {
     EXPECT_TRUE(log->has("Presence state can't be empty or can't be more than MAX_STRING_SIZE: 35", 3));
 }
 
+TEST_F(SharedMode, ANameThatDoesNotFitIsRefusedOnceForEachReport) {
+    const std::string name(32, 'n');
+    for (const char* presence : {"Away", "", "Out of the office until next Monday"}) {
+        SCOPED_TRACE(presence);
+        log->clear();
+        Report(name, CALL_INCOMING, presence);
+        EXPECT_EQ(log->count("Softphone name can't be empty or can't be more than MAX_STRING_SIZE: 32", 3), 1u);
+        EXPECT_EQ(log->count("Busy Light state is not updated into shared mem structure", 0), 1u);
+    }
+}
+
 TEST_F(SharedMode, EachSoftphoneOfTheProcessHasItsNotificationEnded) {
     ReportMessage("a");
     Report("a", UNDEFINED, "Away");
