@@ -141,6 +141,7 @@ TEST_F(LocalMode, ThePrioritySettingSaysWhichCallsANotificationCovers) {
 }
 
 TEST_F(LocalMode, AnUpgradeHoldsEveryLightInItsOwnState) {
+    Report("a", UNDEFINED, "Away");
     const std::pair<int, const char*> kShown[] = {
         {0, "000000 off"}, {7, "000000 steady"}, {1, "000000 off"}, {2, "FFFF00 steady"}};
     for (const auto& [type, shown] : kShown) {
@@ -151,6 +152,11 @@ TEST_F(LocalMode, AnUpgradeHoldsEveryLightInItsOwnState) {
 
     const auto late = PlugLight();
     controller->AddDevice(late.device);
+    EXPECT_EQ(Describe(late.light->state()), "FFFF00 steady");
+
+    // Nothing is derived meanwhile, so the state is the last one shown.
+    EXPECT_TRUE(controller->SetDefaultSoftphone("new"));
+    EXPECT_EQ(State(), "Away of new");
     EXPECT_EQ(Describe(late.light->state()), "FFFF00 steady");
 
     controller->ProcessDeviceUpgrade(2, false);
