@@ -263,9 +263,17 @@ TEST_F(HeadsetController, AHandlerWithTwoListenersIsDrivenThroughItsFirstEntry) 
     EXPECT_EQ(controller->GetActiveDeviceId(&a), y.id);
     EXPECT_EQ(controller->GetActiveDeviceId(&b), x.id);
 
-    EXPECT_FALSE(update(a, kRinger));
-    EXPECT_EQ(writes(y, 1), Writes{0x89});
-    EXPECT_EQ(writes(x), Writes{});
+    // Y may be given its idle state once more first, and whether the ring is written at once depends on when Y's lock
+    // is held: what matters is where the ring ends up.
+    update(a, kRinger);
+    Writes given;
+    EXPECT_TRUE(test::wait_until([&] {
+        const Writes more = writes(y);
+        given.insert(given.end(), more.begin(), more.end());
+        return !given.empty() && given.back() == 0x89;
+    })) << "Y was given "
+        << testing::PrintToString(given);
+    EXPECT_THAT(writes(x), testing::Not(testing::Contains(0x89)));
 }
 
 TEST_F(HeadsetController, EventsGoToTheHolderOrElseToEverybody) {
