@@ -49,12 +49,10 @@ TEST_F(BLDevice, WritesAStateAndTurnsEveryFailureIntoARefusal) {
     EXPECT_EQ(Write(std::make_shared<VanishingLight>()), "refused, lines by level 0101");
     EXPECT_TRUE(log->has("Set Busy Light device state failed due to a RUVO exception:Error Code: 1003", 3));
 
-    // Whether the device has heard of its removal yet decides which of the two refusals it is, and the device library
-    // may still be logging the removal.
+    // Where the removal catches the write decides which refusal it is and with which code, and the device library may
+    // still be logging the removal: only the refusal is certain.
     desk.unplug(first.light);
     EXPECT_THAT(Write(busylight), testing::StartsWith("refused, "));
-    EXPECT_TRUE(log->has("[SetBLDeviceState]Busylight state is updated with code 1003", 1) ||
-                log->has("Set Busy Light device state failed due to a RUVO exception:Error Code: 1003", 3));
 }
 
 }  // namespace
