@@ -29,7 +29,17 @@ std::wstring unique_serial() {
     return serial;
 }
 
-UsbDevice::UsbDevice(Description description) : description_(std::move(description)) {}
+UsbDevice::UsbDevice(Description description)
+    : description_(std::move(description)), writer_([this] { take_writes(); }) {}
+
+UsbDevice::~UsbDevice() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    writes_changed_.notify_all();
+    writer_.join();
+}
 
 Description UsbDevice::description() const {
     const std::lock_guard lock(mutex_);
@@ -115,14 +125,66 @@ void UsbDevice::connect() {
 
 void UsbDevice::disconnect() {
     {
-        const std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         plugged_ = false;
         for (HidHandle* handle : handles_) {
             handle->refusal_ = Status::Removed;
-            handle->finish_all(Status::Removed);
+        }
+        // The list may change while a write is being taken.
+        for (HidHandle* handle : std::list(handles_)) {
+            if (std::find(handles_.begin(), handles_.end(), handle) != handles_.end()) {
+                handle->finish_all(lock, Status::Removed);
+            }
         }
     }
     on_power_lost();
+}
+
+std::chrono::steady_clock::time_point UsbDevice::schedule_write(std::chrono::milliseconds output_time) {
+    last_write_due_ = std::max(std::chrono::steady_clock::now(), last_write_due_) + output_time;
+    writes_changed_.notify_all();
+    return last_write_due_;
+}
+
+void UsbDevice::take_writes() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        HidHandle* handle = nullptr;
+        const HidHandle::Request* next = nullptr;
+        for (HidHandle* candidate : handles_) {
+            for (const HidHandle::Request& request : candidate->pending_) {
+                if (request.due && (next == nullptr || *request.due < *next->due)) {
+                    handle = candidate;
+                    next = &request;
+                }
+            }
+        }
+        if (next == nullptr) {
+            writes_changed_.wait(lock);
+        } else if (const auto due = *next->due; std::chrono::steady_clock::now() < due) {
+            // A copy: the request may end while this waits.
+            writes_changed_.wait_until(lock, due);
+        } else {
+            const HidHandle::RequestId id = next->id;
+            const Bytes report = next->report;
+            write_being_taken_.emplace(handle, id);
+            lock.unlock();
+            on_output_report(handle->index_, report);
+            lock.lock();
+            // Neither the handle nor the request can have gone: both wait for the write that is being taken.
+            handle->finish_first([id](const auto& request) { return request.id == id; }, {Status::Ok, report.size()});
+            write_being_taken_.reset();
+            writes_changed_.notify_all();
+        }
+    }
+}
+
+void UsbDevice::await_write_taken(std::unique_lock<std::mutex>& lock, const HidHandle* handle) {
+    // A device that is unplugged while it takes a report finishes that write once it has taken it.
+    if (std::this_thread::get_id() == writer_.get_id()) {
+        return;
+    }
+    writes_changed_.wait(lock, [&] { return !write_being_taken_ || write_being_taken_->first != handle; });
 }
 
 bool UsbDevice::take_fault(Fault fault) {
@@ -140,8 +202,8 @@ HidHandle::HidHandle(std::shared_ptr<UsbDevice> device, size_t index, Collection
     : device_(std::move(device)), index_(index), collection_(std::move(collection)) {}
 
 HidHandle::~HidHandle() {
-    const std::lock_guard lock(device_->mutex_);
-    finish_all(Status::Cancelled);
+    std::unique_lock lock(device_->mutex_);
+    finish_all(lock, Status::Cancelled);
     device_->handles_.remove(this);
 }
 
@@ -165,7 +227,7 @@ HidHandle::RequestId HidHandle::begin_read(size_t capacity, Completion done) {
 }
 
 HidHandle::RequestId HidHandle::begin_write(const Bytes& report, Completion done) {
-    std::unique_lock lock(device_->mutex_);
+    const std::lock_guard lock(device_->mutex_);
     const RequestId id = ++last_id_;
     if (const Status status = check_write(report); status != Status::Ok) {
         done({status});
@@ -174,30 +236,27 @@ HidHandle::RequestId HidHandle::begin_write(const Bytes& report, Completion done
     } else if (device_->take_fault(Fault::WriteIsShort)) {
         done({Status::Ok, report.size() - 1});
     } else {
-        lock.unlock();
-        device_->on_output_report(index_, report);
-        lock.lock();
-        done({Status::Ok, report.size()});
+        pending_.push_back({id, false, std::move(done), report, device_->schedule_write(collection_.output_time)});
     }
     return id;
 }
 
 bool HidHandle::cancel(RequestId id) {
-    const std::lock_guard lock(device_->mutex_);
-    return finish_first([id](const Request& request) { return request.id == id; }, {Status::Cancelled});
+    std::unique_lock lock(device_->mutex_);
+    return finish(lock, id, {Status::Cancelled});
 }
 
 bool HidHandle::cancel_all() {
-    const std::lock_guard lock(device_->mutex_);
-    return finish_all(Status::Cancelled);
+    std::unique_lock lock(device_->mutex_);
+    return finish_all(lock, Status::Cancelled);
 }
 
 void HidHandle::shut() {
-    const std::lock_guard lock(device_->mutex_);
+    std::unique_lock lock(device_->mutex_);
     if (refusal_ == Status::Ok) {
         refusal_ = Status::Cancelled;
     }
-    finish_all(Status::Cancelled);
+    finish_all(lock, Status::Cancelled);
 }
 
 Transfer HidHandle::read(size_t capacity, std::optional<std::chrono::milliseconds> timeout) {
@@ -222,7 +281,7 @@ Transfer HidHandle::await(const std::function<RequestId(Completion)>& begin,
     if (!timeout) {
         finished.wait(lock, is_finished);
     } else if (!finished.wait_for(lock, *timeout, is_finished)) {
-        finish_first([id](const Request& request) { return request.id == id; }, {Status::TimedOut});
+        finish(lock, id, {Status::TimedOut});
     }
     return std::move(*outcome);
 }
@@ -286,12 +345,29 @@ bool HidHandle::finish_first(const std::function<bool(const Request&)>& matches,
     return true;
 }
 
-bool HidHandle::finish_all(Status status) {
-    const bool any = !pending_.empty();
-    for (const Request& request : pending_) {
-        request.done({status});
+bool HidHandle::finish(std::unique_lock<std::mutex>& lock, RequestId id, const Transfer& transfer) {
+    if (device_->write_being_taken_ == std::pair<const HidHandle*, RequestId>(this, id)) {
+        device_->await_write_taken(lock, this);
+        return true;
     }
-    pending_.clear();
+    return finish_first([id](const Request& request) { return request.id == id; }, transfer);
+}
+
+bool HidHandle::finish_all(std::unique_lock<std::mutex>& lock, Status status) {
+    bool any = false;
+    for (auto request = pending_.begin(); request != pending_.end();) {
+        if (device_->write_being_taken_ == std::pair<const HidHandle*, RequestId>(this, request->id)) {
+            ++request;
+            continue;
+        }
+        request->done({status});
+        request = pending_.erase(request);
+        any = true;
+    }
+    if (device_->write_being_taken_ && device_->write_being_taken_->first == this) {
+        device_->await_write_taken(lock, this);
+        any = true;
+    }
     return any;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -12,6 +13,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -45,6 +48,9 @@ struct Collection {
     size_t feature_length = 0;
     std::vector<uint8_t> output_report_ids = {};
     std::vector<ButtonCap> buttons = {};
+    /// How long the device takes to accept an output report on its interrupt endpoint. Writes on one device take
+    /// their turns, and a write is over once the device has the report.
+    std::chrono::milliseconds output_time = std::chrono::milliseconds(1);
 };
 
 enum class Flow { Render, Capture };
@@ -99,7 +105,7 @@ class HidHandle;
 class UsbDevice : public std::enable_shared_from_this<UsbDevice> {
 public:
     explicit UsbDevice(Description description);
-    virtual ~UsbDevice() = default;
+    virtual ~UsbDevice();
 
     Description description() const;
 
@@ -129,7 +135,8 @@ public:
     void add_violation(const std::string& text);
 
 protected:
-    /// A well-formed output report has arrived. Runs on the writer's thread, with no lock held.
+    /// A well-formed output report has arrived. Runs on the device's own thread, with no lock held, before the write
+    /// is over.
     virtual void on_output_report(size_t /*collection*/, const Bytes& /*report*/) {}
 
     /// The device has been unplugged and forgets what it was doing.
@@ -142,9 +149,16 @@ private:
     void connect();
     void disconnect();
 
+    /// The device's side of the writes: takes each when it is due.
+    void take_writes();
+
     // With the lock held.
     bool take_fault(Fault fault);
     void record_violation(const std::string& text);
+    std::chrono::steady_clock::time_point schedule_write(std::chrono::milliseconds output_time);
+
+    /// Until the write that the device is taking now is over.
+    void await_write_taken(std::unique_lock<std::mutex>& lock, const HidHandle* handle);
 
     mutable std::mutex mutex_;  // Also guards the state of every handle.
     Description description_;
@@ -152,6 +166,11 @@ private:
     std::list<HidHandle*> handles_;
     std::map<Fault, size_t> faults_;
     std::vector<std::string> violations_;
+    std::condition_variable writes_changed_;
+    std::chrono::steady_clock::time_point last_write_due_;
+    std::optional<std::pair<const HidHandle*, uint64_t>> write_being_taken_;
+    bool stopping_ = false;
+    std::thread writer_;  // Last, so that it starts when everything else is there.
 };
 
 /// One opened collection, with its own queue of input reports. Once the device is unplugged every
@@ -161,9 +180,9 @@ public:
     using RequestId = uint64_t;
 
     /// Called exactly once per request: before `begin_*` returns, or later on the thread that sends a
-    /// report, cancels, unplugs or closes. It runs under the device's lock, so it must not call the
-    /// device or a handle, nor take a lock that is held while calling them. In return a request is
-    /// over, completion included, as soon as `cancel` has returned.
+    /// report, cancels, unplugs or closes, or on the device's own. It runs under the device's lock, so it must not call
+    /// the device or a handle, nor take a lock that is held while calling them. In return a request is over, completion
+    /// included, as soon as `cancel` has returned.
     using Completion = std::function<void(const Transfer&)>;
 
     /// Cancels what is pending.
@@ -201,6 +220,8 @@ private:
         RequestId id;
         bool is_read;
         Completion done;
+        Bytes report = {};                                              ///< Of a write.
+        std::optional<std::chrono::steady_clock::time_point> due = {};  ///< Of a write that does not stall.
     };
 
     HidHandle(std::shared_ptr<UsbDevice> device, size_t index, Collection collection);
@@ -214,7 +235,10 @@ private:
     void receive(const Bytes& report);
     bool is_reading() const;
     bool finish_first(const std::function<bool(const Request&)>& matches, const Transfer& transfer);
-    bool finish_all(Status status);
+
+    // A write that the device is taking just now cannot be ended: these wait until it is over, and count it.
+    bool finish(std::unique_lock<std::mutex>& lock, RequestId id, const Transfer& transfer);
+    bool finish_all(std::unique_lock<std::mutex>& lock, Status status);
 
     const std::shared_ptr<UsbDevice> device_;
     const size_t index_;

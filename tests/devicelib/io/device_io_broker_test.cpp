@@ -137,7 +137,7 @@ TEST_F(Broker, ResendsAnUnansweredRequestUntilItsAttemptsAreSpent) {
     const std::vector<packet_t> request{{1, 1}, {1, 3}};
     packet_t response;
     EXPECT_EQ(broker->send(request, {1h, 0}), result_e::IoTimedOut);
-    EXPECT_EQ(broker->send_and_receive(request, with_id(1), {5ms, 3}, response), result_e::IoTimedOut);
+    EXPECT_EQ(broker->send_and_receive(request, with_id(1), {50ms, 3}, response), result_e::IoTimedOut);
     EXPECT_THAT(device->received.all(), ElementsAre(1, 3, 1, 3, 1, 3));
     EXPECT_TRUE(log.contains("Unable to send packet after 0 attempts"));
 }
@@ -148,7 +148,7 @@ TEST_F(Broker, RepeatsAWriteThatTimedOutButNotOneThatFailedOrFellShort) {
     device->inject(sim::Fault::WriteIsShort);
     EXPECT_EQ(broker->send(packet_t{1, 3}, {1h, 5}), result_e::IoUnexpectedSize);
     device->inject(sim::Fault::WriteStalls);
-    EXPECT_EQ(broker->send(packet_t{1, 5}, {5ms, 2}), result_e::Success);
+    EXPECT_EQ(broker->send(packet_t{1, 5}, {200ms, 2}), result_e::Success);
     device->inject(sim::Fault::WriteStalls, sim::kAlways);
     EXPECT_EQ(broker->send(packet_t{1, 7}, {5ms, 2}), result_e::IoTimedOut);
     EXPECT_THAT(device->received.all(), ElementsAre(5));

@@ -1,10 +1,13 @@
 #include "devicelib/windows/p_device_io.h"
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <future>
 
 #include "tests/devicelib/thrown_by.h"
 #include "tests/devicelib/windows/machine_fixture.h"
+#include "tests/support/recorder.h"
 
 namespace norv::ruvo {
 namespace {
@@ -165,6 +168,68 @@ TEST_P(TransferTest, AnyOtherFailureCostsOneTransfer) {
 
     EXPECT_EQ(write(std::nullopt), Outcome(Success, 2));
     EXPECT_TRUE(logged("critical []: PDeviceIO::perform_async_io: no timeout is specified for 'write'"));
+}
+
+/// What ends an IOCTL that the driver keeps, and what the caller hears of it.
+TEST_P(TransferTest, AnIoctlThatTheDriverKeepsEndsWithItsTimeoutACancelOrTheDevice) {
+    std::atomic<size_t> kept = 0;
+    const std::wstring path = machine.add_function(
+        *headset, L"USB", sim::kFirmwareClass, sim::control_driver([&](DWORD, const sim::Bytes&, const sim::Bytes&) {
+            ++kept;
+            return sim::Reply{ERROR_IO_PENDING};
+        }));
+    const struct {
+        const char* ending;
+        transfer_timeout_t timeout;
+        std::function<void(PDeviceIO&)> end;
+        result_e result;
+    } cases[] = {
+        {"a timeout", 5ms, {}, IoTimedOut},
+        {"a cancel", std::nullopt, [](PDeviceIO& channel) { channel.cancel_io(); }, IoAborted},
+        {"unplugging", std::nullopt, [this](PDeviceIO&) { desk.unplug(headset); }, DeviceRemoved},
+    };
+    for (const auto& [ending, timeout, end, result] : cases) {
+        PDeviceIO channel(path, true);
+        const size_t before = kept;
+        auto outcome = std::async(std::launch::async, [&channel, timeout] {
+            std::array<uint8_t, 4> out{};
+            uint32_t returned = 99;
+            return Outcome(channel.device_control(0x220010, nullptr, 0, out.data(), out.size(), returned, timeout,
+                                                  /*clear_output=*/true),
+                           returned);
+        });
+        if (end) {
+            ASSERT_TRUE(test::wait_until([&] { return kept > before; })) << ending;
+            end(channel);
+        }
+        const bool ended = outcome.wait_for(test::kPatience) == std::future_status::ready;
+        EXPECT_TRUE(ended) << ending;
+        if (!ended) {
+            desk.unplug(headset);  // So that the test ends all the same.
+        }
+        EXPECT_EQ(outcome.get(), Outcome(result, 0)) << ending;
+    }
+}
+
+/// A device that takes its time over each report.
+struct SlowDevice : sim::UsbDevice {
+    explicit SlowDevice(std::chrono::milliseconds output_time)
+        : UsbDevice(
+              {.collections = {
+                   {.input_length = 2, .output_length = 2, .output_report_ids = {2}, .output_time = output_time}}}) {}
+
+    void on_output_report(size_t, const sim::Bytes& report) override { received.add(report[1]); }
+
+    test::Recorder<int> received;
+};
+
+TEST_P(TransferTest, AWriteTakesTheDevicesTimeWhichItsTimeoutMayCut) {
+    const auto device = std::make_shared<SlowDevice>(100ms);
+    desk.plug(device);
+    io = std::make_unique<PDeviceIO>(last_collection(), false);
+    EXPECT_EQ(write(5ms), Outcome(IoTimedOut, 0));
+    EXPECT_EQ(write(), Outcome(Success, 2));
+    EXPECT_THAT(device->received.all(), ElementsAre(0x22));
 }
 
 class HidChannelTest : public test::MachineTest {

@@ -1,6 +1,8 @@
 #include "devicelib/windows/p_usb_io.h"
 
 #include <array>
+#include <chrono>
+#include <future>
 
 #include "devicelib/windows/interface_enumerator.h"
 #include "tests/devicelib/thrown_by.h"
@@ -25,8 +27,9 @@ protected:
     sim::Bytes block;
     sim::Reply reply;
 
+    const std::shared_ptr<sim::Headset> headset = desk.plug_headset();
     const std::wstring path =
-        machine.add_function(*desk.plug_headset(), L"USB", sim::kFirmwareClass,
+        machine.add_function(*headset, L"USB", sim::kFirmwareClass,
                              sim::control_driver([this](DWORD asked, const sim::Bytes& in, const sim::Bytes&) {
                                  code = asked;
                                  block = in;
@@ -60,6 +63,25 @@ TEST_F(PUSBIOTest, AControlRequestCarriesItsDataOnlyTowardsTheDevice) {
     EXPECT_TRUE(logged("failed [IoCRCError], bmRequestType: 0xa1, bRequest: 0x03, wValue: 0x1234, wIndex: 0x5678"));
     EXPECT_EQ(io->reset_device(), IoCRCError);
     EXPECT_EQ(code, 0x220018u);
+}
+
+TEST_F(PUSBIOTest, AControlRequestThatTheDeviceDoesNotAnswerIsTakenBackAfterTwoSeconds) {
+    const auto io = open();
+    reply = {ERROR_IO_PENDING};
+    const auto start = std::chrono::steady_clock::now();
+    auto outcome = std::async(std::launch::async, [&] {
+        std::array<uint8_t, 2> out{};
+        uint32_t returned = 0;
+        return io->control_request({.direction = usb_request_t::direction_e::DeviceToHost}, nullptr, 0, out.data(),
+                                   out.size(), returned);
+    });
+    if (outcome.wait_for(test::kPatience) != std::future_status::ready) {
+        ADD_FAILURE() << "the request has not been taken back";
+        desk.unplug(headset);
+    }
+    EXPECT_EQ(outcome.get(), IoTimedOut);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2000));
+    EXPECT_TRUE(logged("perform_async_io: ioctl timeout [2000 ms], canceling I/O request..."));
 }
 
 TEST_F(PUSBIOTest, OnlyAWholeConfigurationDescriptorIsAccepted) {

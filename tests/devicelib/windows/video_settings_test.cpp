@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <tuple>
 
 #include "devicelib/windows/p_device_io.h"
@@ -115,6 +116,25 @@ TEST_F(VideoSettingsTest, AShortReplyIsNoSuccess) {
 
     camera->cut_replies(Request::BasicSupport, 39);
     EXPECT_EQ(settings->is_feature_supported(Brightness), result_e::CommandUnexpectedPacket);
+}
+
+TEST_F(VideoSettingsTest, ARangeIsReadFromWhatTheCameraReturnedNotFromTheBuffer) {
+    // The description of two ranges does not fit, so the camera returns only its head.
+    camera->add_control(VideoProcAmp, 0, {.ranges = 2});
+    video_feature_properties_t properties;
+    EXPECT_EQ(settings->get_feature_properties(Brightness, properties), result_e::GenericFailure);
+    EXPECT_TRUE(logged("failed to get range for Brightness, result Success, size 40, minimum size 56"));
+    EXPECT_EQ(settings->is_feature_supported(Brightness), result_e::Success);
+}
+
+TEST_F(VideoSettingsTest, ARequestThatTheCameraKeepsEndsWhenItIsUnplugged) {
+    camera->add_control(VideoProcAmp, 0, {});
+    camera->refuse(Request::Get, ERROR_IO_PENDING);
+    video_value_t setting{Brightness};
+    auto reading = std::async(std::launch::async, [&] { return settings->get_setting(setting); });
+    ASSERT_TRUE(test::wait_until([&] { return machine.calls.count("DeviceIoControl") == 1; }));
+    desk.unplug(camera);
+    EXPECT_EQ(reading.get(), result_e::DeviceRemoved);
 }
 
 TEST_F(VideoSettingsTest, WhatCannotBeWrittenIsNotSupported) {

@@ -59,16 +59,37 @@ Bytes encode(bool in_unit, std::initializer_list<int32_t> numbers) {
     return bytes;
 }
 
-/// A description of 40 bytes, a members header of 16, and the member.
+constexpr size_t kDescriptionSize = 40;
+constexpr size_t kMembersHeaderSize = 16;
+
+/// A description of 40 bytes, then for each range a members header of 16 and the member.
 Bytes describe(const Camera::Control& control, const Bytes& member) {
-    Bytes reply(56 + member.size());
+    Bytes reply(kDescriptionSize);
     put_word(reply, 0, control.writable ? 0x203 : 0x201);
+    put_word(reply, 32, control.ranges);
+    for (uint32_t range = 0; range < control.ranges; ++range) {
+        Bytes header(kMembersHeaderSize);
+        put_word(header, 4, member.size());
+        put_word(header, 8, 1);
+        reply.insert(reply.end(), header.begin(), header.end());
+        reply.insert(reply.end(), member.begin(), member.end());
+    }
     put_word(reply, 4, reply.size());
-    put_word(reply, 32, 1);
-    put_word(reply, 44, member.size());
-    put_word(reply, 48, 1);
-    std::copy(member.begin(), member.end(), reply.begin() + 56);
     return reply;
+}
+
+/// Kernel streaming answers a description that does not fit with as much of it as the caller has made room for: the
+/// access flags alone, or the description without its ranges.
+uint32_t fit_description(Bytes& reply, size_t capacity) {
+    if (capacity >= reply.size()) {
+        return ERROR_SUCCESS;
+    }
+    if (capacity == sizeof(uint32_t) || capacity >= kDescriptionSize) {
+        reply.resize(std::min(capacity, kDescriptionSize));
+        return ERROR_SUCCESS;
+    }
+    reply.clear();
+    return capacity == 0 ? ERROR_MORE_DATA : ERROR_INSUFFICIENT_BUFFER;
 }
 
 Bytes current_record(const Camera::Control& control) {
@@ -108,7 +129,7 @@ std::wstring Camera::install_driver() {
     return machine().add_function(*this, L"Camera", kCameraClass,
                                   control_driver([self](DWORD code, const Bytes& request, Bytes data) {
                                       const DWORD error = self->device_control(code, request, data);
-                                      return error == ERROR_SUCCESS ? Reply{error, data} : Reply{error};
+                                      return Reply{error, error == ERROR_SUCCESS ? data : Bytes{}};
                                   }));
 }
 
@@ -156,8 +177,12 @@ uint32_t Camera::serve(Request request, bool in_unit, Control& control, Bytes& d
     default:
         return violate("an unknown kind of request");
     }
-    if (reply.size() > data.size()) {
-        return violate("no room for the reply");
+    const bool is_description = request != Request::Get;
+    if (const uint32_t error = is_description ? fit_description(reply, data.size())
+                                              : (reply.size() > data.size() ? ERROR_INSUFFICIENT_BUFFER : 0);
+        error != ERROR_SUCCESS) {
+        data.clear();
+        return error;
     }
     if (cuts_.contains(request)) {
         reply.resize(std::min(reply.size(), cuts_[request]));

@@ -26,6 +26,7 @@ public:
         bool auto_capable = false;
         bool is_auto = false;
         bool writable = true;
+        uint32_t ranges = 1;  ///< How often its description lists the range.
     };
 
     /// The kinds of request, by their flag.
@@ -46,7 +47,7 @@ public:
     std::wstring install_driver();
 
 private:
-    // Each answers with a Windows error number. `data` is the output buffer, and is cut to what is returned.
+    // Each answers with a Windows error number. `data` is the output buffer, and becomes what is returned.
     uint32_t device_control(uint32_t code, const Bytes& request, Bytes& data);
     uint32_t serve(Request request, bool in_unit, Control& control, Bytes& data);
     uint32_t write(bool in_unit, Control& control, Bytes& data);

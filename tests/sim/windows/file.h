@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,9 +17,13 @@ namespace sim {
 /// The end of a request.
 struct Reply {
     DWORD error = ERROR_SUCCESS;
-    Bytes data = {};     ///< For the caller's buffer; what does not fit is cut off.
+    Bytes data = {};     ///< For the caller's buffer, which it must fit: `fitted` answers a buffer that is too small.
     size_t written = 0;  ///< Of a write.
 };
+
+/// How a request answers a buffer that cannot hold its whole reply: a request that returns what fits says
+/// ERROR_MORE_DATA, one that returns all or nothing says ERROR_INSUFFICIENT_BUFFER and returns nothing.
+Reply fitted(Reply reply, size_t capacity, DWORD overflow);
 
 /// One opening of an interface. A request that is not overridden is refused.
 class File {
@@ -34,13 +39,16 @@ public:
     virtual RequestId write(const Bytes& /*data*/, Completion done) { return refuse(done); }
 
     /// `out` is the output buffer as the caller has passed it, which some drivers also read.
-    virtual Reply control(DWORD /*code*/, const Bytes& /*in*/, const Bytes& /*out*/) {
-        return {ERROR_INVALID_FUNCTION};
+    virtual RequestId control(DWORD /*code*/, const Bytes& /*in*/, const Bytes& /*out*/, Completion done) {
+        return refuse(done);
     }
 
     // Each answers whether it found something pending.
     virtual bool cancel(RequestId /*id*/) { return false; }
     virtual bool cancel_all() { return false; }
+
+    /// The interface has gone. A driver ends what it still holds; later calls do not reach it.
+    virtual void unplug() {}
 
 private:
     static RequestId refuse(const Completion& done) {
@@ -52,16 +60,12 @@ private:
 /// Opens an interface. When the device refuses, it sets the last error and answers with nothing.
 using Driver = std::function<std::unique_ptr<File>()>;
 
+/// Answers a `DeviceIoControl` request, on the driver's own thread. ERROR_IO_PENDING as the error keeps the request
+/// pending until it is cancelled or the device goes.
 using ControlHandler = std::function<Reply(DWORD code, const Bytes& in, const Bytes& out)>;
 
-/// A driver that only answers `DeviceIoControl`, on the caller's thread.
-inline Driver control_driver(ControlHandler handler) {
-    struct ControlFile : File {
-        explicit ControlFile(ControlHandler answer) : handler(std::move(answer)) {}
-        Reply control(DWORD code, const Bytes& in, const Bytes& out) override { return handler(code, in, out); }
-        const ControlHandler handler;
-    };
-    return [handler = std::move(handler)] { return std::make_unique<ControlFile>(handler); };
-}
+/// A driver that only answers `DeviceIoControl`. Like a real one it pends each request, and answers them in turn,
+/// each after `latency`, the time that it takes the device.
+Driver control_driver(ControlHandler handler, std::chrono::milliseconds latency = std::chrono::milliseconds(1));
 
 }  // namespace sim

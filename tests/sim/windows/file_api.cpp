@@ -29,6 +29,10 @@ private:
 };
 
 void finish_request(OVERLAPPED& request, void* buffer, DWORD capacity, const Reply& reply) {
+    // Windows never cuts a reply without a word; what a driver says instead depends on the request.
+    if (reply.data.size() > capacity) {
+        machine().calls.violate("the desk", "a driver has answered with more than the buffer holds");
+    }
     const size_t received = std::min<size_t>(reply.data.size(), capacity);
     std::copy_n(reply.data.begin(), received, static_cast<uint8_t*>(buffer));
     request.InternalHigh = received + reply.written;
@@ -171,9 +175,8 @@ BOOL WINAPI device_io_control(HANDLE handle, DWORD code, LPVOID in, DWORD in_siz
         return original<device_io_control>(handle, code, in, in_size, out, out_size, count, request);
     }
     return start_request("DeviceIoControl", handle, request, out, out_size, Success::MayBeImmediate,
-                         [&](File& file, const File::Completion& done) {
-                             done(file.control(code, copy_of(in, in_size), copy_of(out, out_size)));
-                             return File::RequestId{0};
+                         [&](File& file, File::Completion done) {
+                             return file.control(code, copy_of(in, in_size), copy_of(out, out_size), std::move(done));
                          });
 }
 
@@ -231,6 +234,14 @@ std::shared_ptr<OpenFile> enter_with_file(const char* function, HANDLE handle) {
         return nullptr;
     }
     return open;
+}
+
+void unplug_files() {
+    for (const auto& [handle, open] : machine().files.all()) {
+        if (!open->source->present) {
+            open->file->unplug();
+        }
+    }
 }
 
 size_t open_request_events() {

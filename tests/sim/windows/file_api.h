@@ -26,6 +26,9 @@ struct OpenFile {
 /// Opening, overlapped requests, cancelling and closing. Calls about other files pass through.
 std::vector<Hook> file_hooks();
 
+/// Ends what the drivers of vanished interfaces still hold.
+void unplug_files();
+
 /// The events that have been used for a request and not been closed since.
 size_t open_request_events();
 void forget_request_events();

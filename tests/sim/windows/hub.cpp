@@ -1,5 +1,6 @@
 #include "tests/sim/windows/hub.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sim {
@@ -69,9 +70,11 @@ Reply Hub::control(DWORD code, const Bytes& in, const Bytes& out) {
     if (code != kGetConnectionInformation && code != kGetDescriptor) {
         return violate("not a request that the hub knows");
     }
+    // Both requests need room for their whole header, else the hub answers nothing.
     const size_t least = code == kGetDescriptor ? kDescriptorOffset : kConnectionInformationSize;
     if (in.size() < least || out.size() < least) {
-        return violate("the hub's buffer is too small");
+        calls_.violate("DeviceIoControl", "the hub's buffer is too small");
+        return {ERROR_INSUFFICIENT_BUFFER};
     }
     const std::lock_guard lock(mutex_);
     const auto port = ports_.find(MAKELONG(word_at(in, 0), word_at(in, 2)));
@@ -100,6 +103,8 @@ Reply Hub::string_descriptor(const Description& device, const Bytes& in, size_t 
     if (tamper_) {
         tamper_(index, reply);
     }
+    // A device sends no more than the setup packet asks for, and says nothing of the rest.
+    reply.data.resize(std::min(reply.data.size(), kDescriptorOffset + word_at(in, 10)));
     return reply;
 }
 

@@ -104,6 +104,7 @@ void Machine::remove(const std::shared_ptr<UsbDevice>& device) {
 
     hub.detach(plugged.port);
     tree.remove_node(plugged.node);
+    unplug_files();
     if (!plugged.audio_adapter.empty()) {
         audio.remove_adapter(plugged.audio_adapter);
     }
