@@ -125,6 +125,16 @@ void Light::release_answers() {
     }
 }
 
+void Light::keep_talking(std::optional<Bytes> chatter) {
+    const std::lock_guard lock(chatter_mutex_);
+    chatter_ = std::move(chatter);
+}
+
+std::optional<Bytes> Light::unprompted_report(size_t /*collection*/) {
+    const std::lock_guard lock(chatter_mutex_);
+    return chatter_;
+}
+
 void Light::on_output_report(size_t /*collection*/, const Bytes& request) {
     std::unique_lock lock(state_mutex_);
     Bytes answer = execute(request);

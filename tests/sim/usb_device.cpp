@@ -156,7 +156,11 @@ HidHandle::RequestId HidHandle::begin_read(size_t capacity, Completion done) {
     if (const Status status = check_read(capacity); status != Status::Ok) {
         done({status});
     } else if (reports_.empty()) {
-        pending_.push_back({id, true, std::move(done)});
+        if (std::optional<Bytes> report = device_->unprompted_report(index_)) {
+            done({Status::Ok, report->size(), std::move(*report)});
+        } else {
+            pending_.push_back({id, true, std::move(done)});
+        }
     } else {
         done({Status::Ok, reports_.front().size(), reports_.front()});
         reports_.pop_front();

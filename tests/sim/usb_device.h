@@ -135,6 +135,10 @@ protected:
     /// The device has been unplugged and forgets what it was doing.
     virtual void on_power_lost() {}
 
+    /// What the device says unasked to a read that finds no report waiting; without it the read waits. Runs under
+    /// the device's lock, so it must not call the device.
+    virtual std::optional<Bytes> unprompted_report(size_t /*collection*/) { return std::nullopt; }
+
 private:
     friend class Desk;
     friend class HidHandle;
