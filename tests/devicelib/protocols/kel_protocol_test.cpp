@@ -179,15 +179,14 @@ TEST_F(KelProtocol, DiscardsOldInputBeforeARequest) {
 }
 
 TEST_F(KelProtocol, GivesUpOnADeviceThatNeverFallsSilent) {
-    struct Babbler : sim::Channel {
-        using Channel::Channel;
-        result_e recv_data(uint8_t*, size_t, size_t& received, transfer_timeout_t) override {
-            received = 1;
-            return result_e::Success;
-        }
-    };
-    protocol = std::make_unique<Protocol>(std::make_shared<Babbler>(*light, sim::Light::kProtocol));
-    EXPECT_EQ(set_volume(), result_e::CommandUnexpectedPacket);
+    light->keep_talking(block({1, 4, 2}));  // Would be an answer to another request.
+    auto exchange = std::async(std::launch::async, [&] { return set_volume(); });
+    const bool ended = exchange.wait_for(60s) == std::future_status::ready;
+    light->keep_talking(std::nullopt);  // Lets a drain without limit end, so that the test can.
+    ASSERT_TRUE(ended) << "The drain did not give up.";
+    EXPECT_EQ(exchange.get(), result_e::Success);
+    EXPECT_TRUE(log.contains("KEL empty recv buffer cnt: 512 "));
+    EXPECT_EQ(light->packets().count(), 1u);
 }
 
 TEST_F(KelProtocol, ReadsUpTo25BlocksWithoutSendingAgain) {
