@@ -21,6 +21,7 @@ result_e to_result(Status status) {
     case Status::Removed:
         return result_e::DeviceRemoved;
     case Status::Invalid:
+    case Status::Refused:
         return result_e::InvalidParameter;
     default:
         return result_e::IoError;
