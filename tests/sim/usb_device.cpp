@@ -207,14 +207,6 @@ bool HidHandle::cancel_all() {
     return finish_all(Status::Cancelled);
 }
 
-void HidHandle::shut() {
-    const std::lock_guard lock(device_->mutex_);
-    if (refusal_ == Status::Ok) {
-        refusal_ = Status::Cancelled;
-    }
-    finish_all(Status::Cancelled);
-}
-
 Transfer HidHandle::get_report(ReportType type, const Bytes& request) {
     const std::lock_guard lock(device_->mutex_);
     if (refusal_ != Status::Ok) {

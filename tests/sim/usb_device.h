@@ -197,9 +197,6 @@ public:
     /// False when nothing was pending.
     bool cancel_all();
 
-    /// Cancels what is pending and whatever is begun later.
-    void shut();
-
     // The control pipe, on which the host names a report by the id in its first byte. The report has the length of
     // its type; an id that the collection does not declare is `Refused`.
 
@@ -236,7 +233,7 @@ private:
     const std::shared_ptr<UsbDevice> device_;
     const size_t index_;
     const Collection collection_;
-    Status refusal_ = Status::Ok;  // What every request gets once the handle is removed or shut.
+    Status refusal_ = Status::Ok;  // What every request gets once the handle is removed.
     RequestId last_id_ = 0;
     std::deque<Bytes> reports_;
     std::list<Request> pending_;
