@@ -64,6 +64,12 @@ public:
 
     RequestId read(size_t capacity, Completion done) override {
         std::unique_lock lock(mutex);
+        if (pending_) {
+            machine().calls.violate("ReadFile", "a serial port reads for one request at a time");
+            lock.unlock();
+            done({ERROR_INVALID_PARAMETER});
+            return 0;
+        }
         Read read = start(++last_id_, capacity, std::move(done));
         take_received(read);
         if (read.is_over() || (read.end() && *read.end() <= Clock::now())) {
