@@ -38,7 +38,7 @@ public:
     result_e get_report_id_for_usage(norv::ruvo::hid_report_type_e type, uint16_t usage_page, uint16_t usage,
                                      uint8_t& report_id) override;
 
-    // The simulated devices have none of these.
+    // Nothing asks a native build for these.
     result_e set_feature(const void*, size_t) override { return result_e::NotImplemented; }
     result_e get_feature(void*, size_t) override { return result_e::NotImplemented; }
     result_e get_report_descriptor(std::vector<uint8_t>&) override { return result_e::NotImplemented; }
