@@ -11,11 +11,11 @@ BLTableBook::BLTableBook() = default;
 BLTableBook::~BLTableBook() = default;
 
 void BLTableBook::Open(std::shared_ptr<internal::IBLSharedMem> f_pTable) {
-    m_pTable = std::move(f_pTable);
+    m_pSharedMem = std::move(f_pTable);
 }
 
 void BLTableBook::Close() {
-    m_pTable.reset();
+    m_pSharedMem.reset();
     m_bHasMergedList = false;
     for (const auto& [l_strName, l_state] : m_mapPublished) {
         m_setWithdrawn.insert(l_strName);

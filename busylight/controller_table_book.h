@@ -32,10 +32,10 @@ public:
     BLTableBook();
     ~BLTableBook();
 
-    bool IsOpen() const { return m_pTable != nullptr; }
+    bool IsOpen() const { return m_pSharedMem != nullptr; }
 
     /// For an open table only.
-    internal::IBLSharedMem& Table() const { return *m_pTable; }
+    internal::IBLSharedMem& Table() const { return *m_pSharedMem; }
 
     void Open(std::shared_ptr<internal::IBLSharedMem> f_pTable);
 
@@ -68,8 +68,8 @@ public:
     bool OwnsNotification(const std::string& f_strSoftphone) const;
 
 private:
-    std::shared_ptr<internal::IBLSharedMem> m_pTable;   ///< Null before the table is opened and after a close.
-    bool m_bHasMergedList = false;                      ///< Only with an open table.
+    std::shared_ptr<internal::IBLSharedMem> m_pSharedMem;  ///< Null before the table is opened and after a close.
+    bool m_bHasMergedList = false;                         ///< Only with an open table.
     std::map<std::string, BLStateInfo> m_mapPublished;  ///< Empty while the table is closed; no name in the set below.
     std::set<std::string> m_setWithdrawn;  ///< Emptied of a name by a list without it, or by its publishing.
 };
