@@ -20,7 +20,7 @@ class IBLSharedMem;
 ///
 /// The controller's softphone entries are what the last list said. The table writes this process's reports a cycle
 /// later, and a list may be on its way while a softphone changes its mind, so these rules keep the two apart:
-///  1. A list counts only while the table that sent it is open: one posted before a close arrives after it.
+///  1. A list counts only when it arrives while the table is open: one posted before a close may arrive after it.
 ///  2. A softphone of this process is published (the table holds, or is about to hold, the record kept here) or
 ///     withdrawn (it logged out, or the table was closed, and a list already on its way may still name it). Never both.
 ///  3. Nothing is published while the table is closed: closing it withdraws everything.
