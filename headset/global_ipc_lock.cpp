@@ -123,7 +123,13 @@ std::optional<CLockWord> CGlobalIPCLock::CreateNamedMutex() const {
     } catch (const CSharedMemoryError& l_error) {
         m_log.Debug(Concat("Failed to create named mutex", l_error.what()));
         if (l_error.GetReason() == CSharedMemoryError::Reason::AccessDenied) {
-            m_log.Debug(Concat("Removed mutex status ", OneOrZero(CSharedSegment::Remove(m_strMutexName))));
+            bool l_bRemoved = false;
+            try {
+                l_bRemoved = CSharedSegment::Remove(m_strMutexName);
+            } catch (const CSharedMemoryError& l_removalError) {
+                m_log.Debug(Concat("Failed to remove named mutex", l_removalError.what()));
+            }
+            m_log.Debug(Concat("Removed mutex status ", OneOrZero(l_bRemoved)));
         }
         return std::nullopt;
     }
@@ -210,15 +216,20 @@ void CGlobalIPCLock::NotifyLockAcquired() const {
 
 void CGlobalIPCLock::ReintializeNamedMutex() {
     m_log.Info("ReintializeNamedMutex start:" + m_strMutexName);
-    m_recovery.RecoverIfStale(Heartbeat(), m_timing.clock(), [this] {
-        m_log.Info("Reintialize named mutex" + m_strMutexName);
-        if (!CSharedSegment::Remove(m_strMutexName)) {
-            m_log.Error("Exception on named mutex remove:" + m_strMutexName + " was not removed");
-        }
-        const bool l_bHeld = TryAcquireLock();
-        m_log.Info("Named mutex recovery done");
-        return l_bHeld;
-    });
+    m_recovery.RecoverIfStale(
+        Heartbeat(), m_timing.clock(),
+        [this] {
+            try {
+                // Nothing to remove is the normal race of two recovering processes.
+                CSharedSegment::Remove(m_strMutexName);
+            } catch (const CSharedMemoryError& l_error) {
+                m_log.Error(Concat("Exception on named mutex remove:", l_error.what()));
+            }
+            const bool l_bHeld = TryAcquireLock();
+            m_log.Info("Named mutex recovery done");
+            return l_bHeld;
+        },
+        [this] { m_log.Info("Reintialize named mutex" + m_strMutexName); });
     m_log.Info("ReintializeNamedMutex End:" + m_strMutexName);
 }
 
