@@ -40,11 +40,13 @@ std::string ObjectName(std::string f_strDeviceInstanceId, std::string_view f_str
 }  // namespace
 
 CGlobalIPCLock::CGlobalIPCLock(const std::string& f_strDeviceInstanceId, velk::callcontrol::sdk::ILogger* f_pLogger,
-                               std::function<void()> f_fnOnAcquired, HeadsetTiming f_timing)
+                               std::function<void()> f_fnOnAcquired, HeadsetTiming f_timing,
+                               std::function<void()> f_fnOnLost)
     : m_strMutexName(ObjectName(f_strDeviceInstanceId, "_Mtx")),
       m_strBlockName(ObjectName(f_strDeviceInstanceId, "_Mem")),
       m_log(f_pLogger),
       m_fnOnAcquired(std::move(f_fnOnAcquired)),
+      m_fnOnLost(std::move(f_fnOnLost)),
       m_timing(std::move(f_timing)) {
     m_log.Info("Open/create named mutex for global IPC" + m_strMutexName);
     OpenNamedMutex();
@@ -239,6 +241,9 @@ void CGlobalIPCLock::KeepLock() {
     if (velk::common::AgeOf(Heartbeat().ReadTimestamp(), m_nLastBeat).count() < 0) {
         m_bHeld = false;
         m_log.Warning("Another process has taken over the lock " + m_strMutexName);
+        if (m_fnOnLost) {
+            velk::callcontrol::sdk::CTaskExecutor::AddTask(m_fnOnLost, false);
+        }
         return;
     }
     Beat();
