@@ -69,6 +69,7 @@ Description describe(const LightModel& model) {
                              .usage = 0x0001,
                              .input_length = kBlockSize,
                              .output_length = kBlockSize,
+                             .input_report_ids = {kReportId},
                              .output_report_ids = {kReportId}}}};
 }
 
