@@ -100,8 +100,11 @@ TEST_F(TaskExecutor, MayLoseItsLastReferenceOnItsOwnThread) {
     auto gate = BlockWorker();
     executor->Post([&] { Destroy(); }, false);
     executor->Post(Record(1), false);
+    // A thread that joins itself fails, and the destructor would have only stderr to say so.
+    testing::internal::CaptureStderr();
     gate.set_value();
     EXPECT_TRUE(steps.wait_for(1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(TaskExecutor, AnInlineDrainDoesNotBringDeferredWorkForward) {
@@ -113,6 +116,12 @@ TEST_F(TaskExecutor, AnInlineDrainDoesNotBringDeferredWorkForward) {
     });
     ASSERT_TRUE(steps.wait_for(4));
     EXPECT_THAT(steps.all(), ElementsAre(1, 2, 3, 4));
+}
+
+TEST_F(TaskExecutor, WorkDeferredFromAnotherThreadStillRunsOnTheWorker) {
+    executor->RunAfterCurrentTask([&] { steps.add(executor->IsOwnThread() ? 1 : 0); });
+    ASSERT_TRUE(steps.wait_for(1)) << "the idle worker was never told";
+    EXPECT_THAT(steps.all(), ElementsAre(1));
 }
 
 TEST_F(TaskExecutor, RunAndWaitNestsAndPassesFailuresOn) {
