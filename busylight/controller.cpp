@@ -62,7 +62,7 @@ CBLController::CBLController(std::shared_ptr<IBusyLightLogger> f_pLogger, bool f
 
 CBLController::~CBLController() {
     // These own the threads, which use the other members.
-    m_pSharedMem.reset();
+    m_tableBook.Close();
     m_mapSoftphoneStates.clear();
 }
 
@@ -154,7 +154,7 @@ void CBLController::AddDevice(std::shared_ptr<norv::ruvo::Device> f_pDevice) {
             ProcessDeviceUpgrade(m_nUpgradeDeviceType, true);
         } else if (!m_bUseSharedMemory) {
             WriteToBLDevice();
-        } else if (m_bHasMergedList) {
+        } else if (m_tableBook.HasMergedList()) {
             CatchUpWithSharedTable();
             WriteToBLDevice();
         }

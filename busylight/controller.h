@@ -3,11 +3,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "busylight/controller_interface.h"
+#include "busylight/controller_table_book.h"
 #include "busylight/controller_task_executor.h"
 #include "busylight/logger.h"
 #include "busylight/state_info.h"
@@ -24,15 +24,14 @@ namespace velk_sdk::busylight {
 class CBLDevice;
 struct BLConfigValues;
 
-namespace internal {
-class IBLSharedMem;
-}
-
 /// The busylight controller, in one of two modes.
 ///
 /// In local mode only this process's softphones count, and every change is written to the lights at once. In
 /// shared-table mode a change is published to the machine-wide table, and the lights are written when the table hands
-/// back the states of all processes.
+/// back the states of all processes: that list replaces the softphone entries, and `m_tableBook` says which of it to
+/// believe. A light that arrives in that mode is written once a list has come, after the table has been read afresh.
+///
+/// A reset stands the controller down until a softphone reports again (`m_bStoodDown`), in either mode.
 ///
 /// It takes no lock: apart from its creation and its last release, everything happens on the executor thread.
 class CBLController final : public IBLController,
@@ -136,23 +135,18 @@ private:
     bool m_bRingtonePreview = false;
     bool m_bSoftphoneIntegration = true;
     const bool m_bUseSharedMemory;
-    std::shared_ptr<internal::IBLSharedMem> m_pSharedMem;
 
-    /// The open table has handed on a list. Until then the lights are the other processes' business.
-    bool m_bHasMergedList = false;
-
-    /// What this process last gave the table for each of its softphones. The entries above lag a cycle behind.
-    std::map<std::string, BLStateInfo> m_mapPublishedStates;
-
-    /// Softphones that have left, but which a merged list that was already under way may still name.
-    std::set<std::string> m_setWithdrawnSoftphones;
+    /// Shared-table mode: the table, what this process has published to it and which of its lists count. Its rules
+    /// are in its class.
+    BLTableBook m_tableBook;
 
     std::string m_strIMNotificationPriority = BLStateName::IMNotification;
     velk::callcontrol::sdk::IPlatformListener* m_pPlatformListener = nullptr;
     const BLTiming m_timing;
 
-    /// From a reset until a softphone reports again. Work that was queued behind the reset must not switch on a
-    /// light that nobody is left to switch off.
+    /// From a reset until a softphone reports again. Work that was queued behind the reset (a device that arrives, a
+    /// list from the table) must not switch on a light that nobody is left to switch off: a device is then not written,
+    /// and a list that leaves no softphone switches the lights off.
     bool m_bStoodDown = false;
 
     /// Tells a write that the listener has caused a newer one, or a reset.

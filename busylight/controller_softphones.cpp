@@ -76,25 +76,20 @@ void CBLController::UpdateBLStateMap(const SoftphoneStateInfo& f_stateInfo) {
 }
 
 void CBLController::OpenSharedTable() {
-    m_pSharedMem = std::make_shared<internal::CBLSharedMemImpl>(
+    m_tableBook.Open(std::make_shared<internal::CBLSharedMemImpl>(
         m_pLogger.get(), [this](const std::vector<BLStateInfo>& f_vecStates) { OnSharedMemData(f_vecStates); },
-        m_timing);
+        m_timing));
 }
 
 void CBLController::CloseSharedTable() {
     // A logout just before the end must reach the table and the lights now: the process that would see the slot expire
     // may be leaving too. The slot of a softphone that is still logged in is left to expire.
     bool l_bOwesWrite = false;
-    if (m_pSharedMem && m_mapPublishedStates.empty()) {
-        l_bOwesWrite = m_pSharedMem->Finish() || !m_setWithdrawnSoftphones.empty();
+    if (m_tableBook.IsOpen() && m_tableBook.PublishesNothing()) {
+        l_bOwesWrite = m_tableBook.Table().Finish() || m_tableBook.HasWithdrawn();
         CatchUpWithSharedTable();
     }
-    m_pSharedMem.reset();
-    m_bHasMergedList = false;
-    for (const auto& [l_strName, l_state] : m_mapPublishedStates) {
-        m_setWithdrawnSoftphones.insert(l_strName);
-    }
-    m_mapPublishedStates.clear();
+    m_tableBook.Close();
 
     // With nobody left, the reset switches the lights off.
     if (l_bOwesWrite && !m_mapSoftphoneStates.empty()) {
@@ -103,12 +98,12 @@ void CBLController::CloseSharedTable() {
 }
 
 void CBLController::Publish(const SoftphoneStateInfo& f_stateInfo) {
-    if (!m_pSharedMem) {
+    if (!m_tableBook.IsOpen()) {
         OpenSharedTable();
     }
     BLStateInfo l_state;
-    if (const auto l_it = m_mapPublishedStates.find(f_stateInfo.softphoneName); l_it != m_mapPublishedStates.end()) {
-        l_state = l_it->second;
+    if (const BLStateInfo* l_pPublished = m_tableBook.FindPublished(f_stateInfo.softphoneName)) {
+        l_state = *l_pPublished;
     } else {
         l_state.softphoneName = f_stateInfo.softphoneName;
         l_state.presenceAssumed = true;
@@ -132,28 +127,26 @@ void CBLController::Publish(const SoftphoneStateInfo& f_stateInfo) {
 }
 
 bool CBLController::Stage(const BLStateInfo& f_state) {
-    if (!m_pSharedMem->UpdateBLState(f_state)) {
+    if (!m_tableBook.Table().UpdateBLState(f_state)) {
         Log(LogLevel::Warning, "Busy Light state is not updated into shared mem structure");
         return false;
     }
-    m_mapPublishedStates[f_state.softphoneName] = f_state;
-    m_setWithdrawnSoftphones.erase(f_state.softphoneName);
+    m_tableBook.RecordPublished(f_state);
     return true;
 }
 
 void CBLController::Withdraw(const std::string& f_strSoftphone) {
-    const auto l_published = m_mapPublishedStates.extract(f_strSoftphone);
+    const auto l_published = m_tableBook.Withdraw(f_strSoftphone);
     if (!l_published) {
         return;
     }
     BLStateInfo l_state;
     l_state.inUse = false;
     l_state.softphoneName = f_strSoftphone;
-    l_state.presence = l_published.mapped().presence;
-    l_state.presenceAssumed = l_published.mapped().presenceAssumed;
+    l_state.presence = l_published->presence;
+    l_state.presenceAssumed = l_published->presenceAssumed;
     l_state.callState = GetBLCallStateName(UNDEFINED);
-    m_pSharedMem->UpdateBLState(l_state);
-    m_setWithdrawnSoftphones.insert(f_strSoftphone);
+    m_tableBook.Table().UpdateBLState(l_state);
     m_mapSoftphoneStates.erase(f_strSoftphone);
 }
 
@@ -167,8 +160,7 @@ void CBLController::ProcessBLStateFromSharedMemData(const std::vector<BLStateInf
         return;
     }
     Log(LogLevel::Info, "Process BL states received from shared memory");
-    m_bHasMergedList = m_pSharedMem != nullptr;
-    std::erase_if(m_setWithdrawnSoftphones, [&](const auto& f_strName) { return !IsListed(f_vecStates, f_strName); });
+    m_tableBook.TakeList(f_vecStates);
     AdoptMergedStates(f_vecStates);
 
     if (m_bStoodDown && m_mapSoftphoneStates.empty()) {
@@ -180,7 +172,7 @@ void CBLController::ProcessBLStateFromSharedMemData(const std::vector<BLStateInf
 
 /// Lists come only with this process's own changes, so the entries of other processes can be hours old.
 void CBLController::CatchUpWithSharedTable() {
-    if (const auto l_vecStates = m_pSharedMem->ReadStates()) {
+    if (const auto l_vecStates = m_tableBook.Table().ReadStates()) {
         AdoptMergedStates(*l_vecStates);
     }
 }
@@ -188,7 +180,7 @@ void CBLController::CatchUpWithSharedTable() {
 void CBLController::AdoptMergedStates(const std::vector<BLStateInfo>& f_vecStates) {
     std::erase_if(m_mapSoftphoneStates, [&](const auto& f_entry) { return !IsListed(f_vecStates, f_entry.first); });
     for (const BLStateInfo& l_state : f_vecStates) {
-        if (!m_setWithdrawnSoftphones.contains(l_state.softphoneName)) {
+        if (!m_tableBook.IsWithdrawn(l_state.softphoneName)) {
             AdoptMergedState(l_state);
         }
     }
@@ -203,9 +195,7 @@ void CBLController::AdoptMergedState(const BLStateInfo& f_state) {
     l_entry.presenceTime = f_state.presenceTime;
     l_entry.presenting = f_state.presenting;
 
-    // The process that published a notification ends it.
-    const auto l_itOwn = m_mapPublishedStates.find(f_state.softphoneName);
-    if (f_state.imNotification && l_itOwn != m_mapPublishedStates.end() && l_itOwn->second.imNotification) {
+    if (f_state.imNotification && m_tableBook.OwnsNotification(f_state.softphoneName)) {
         StartIMClearTimer(l_entry);
     }
 }
@@ -241,12 +231,12 @@ void CBLController::ClearIMNotification(const std::string& f_strSoftphone) {
     }
 
     // Publishing the entry instead would undo whatever the softphone has reported since the last merged list.
-    const auto l_itOwn = m_mapPublishedStates.find(f_strSoftphone);
-    if (l_itOwn == m_mapPublishedStates.end()) {
+    BLStateInfo* const l_pOwn = m_tableBook.FindPublished(f_strSoftphone);
+    if (l_pOwn == nullptr) {
         return;
     }
-    l_itOwn->second.imNotification = false;
-    if (m_pSharedMem->UpdateBLState(l_itOwn->second)) {
+    l_pOwn->imNotification = false;
+    if (m_tableBook.Table().UpdateBLState(*l_pOwn)) {
         Log(LogLevel::Info, "Update IM Notification status to BL shared Mem");
     } else {
         Log(LogLevel::Warning, "Failed to update IM Notification status to BL shared Mem");

@@ -170,7 +170,15 @@ void CTaskExecutor::RunAndWait(const std::function<void()>& f_task) {
 }
 
 void CTaskExecutor::RunAfterCurrentTask(std::function<void()> f_task) {
-    m_pQueue->Defer(std::move(f_task));
+    if (IsOwnThread()) {
+        m_pQueue->Defer(std::move(f_task));
+        return;
+    }
+    // The deferred tasks are the worker's own and have no lock. A caller on another thread is a fault of the library;
+    // it must not cost the host its process, so it is reported where the executor reports, and the task goes through
+    // the locked queue to the worker, which defers it there.
+    std::fprintf(stderr, "CTaskExecutor::RunAfterCurrentTask: called off the executor's thread\n");
+    Post([l_pQueue = m_pQueue, l_task = std::move(f_task)]() mutable { l_pQueue->Defer(std::move(l_task)); }, false);
 }
 
 bool CTaskExecutor::IsOwnThread() const {

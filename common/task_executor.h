@@ -35,8 +35,9 @@ public:
     /// the task up, the caller also waits for the task that this interrupted.
     void RunAndWait(const std::function<void()>& f_task);
 
-    /// For this executor's thread only: runs the task when the worker next has no task on its stack, which an inline
-    /// drain cannot bring forward. This is how objects are released that an interrupted task may still be using.
+    /// For this executor's thread: runs the task when the worker next has no task on its stack, which an inline drain
+    /// cannot bring forward. This is how objects are released that an interrupted task may still be using. Called on
+    /// another thread, which is a fault, it says so on the standard error stream and posts the deferral instead.
     void RunAfterCurrentTask(std::function<void()> f_task);
 
     /// Whether the caller runs on this executor's thread, be it the current executor or a forgotten one.

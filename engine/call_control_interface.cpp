@@ -9,6 +9,7 @@
 #include "companion/softphone_event_handler_sdk.h"
 #include "engine/address_text.h"
 #include "engine/busylight_adapters.h"
+#include "engine/facade_state.h"
 #include "engine/host_listener.h"
 #include "engine/host_logger.h"
 #include "engine/installed_versions.h"
@@ -28,28 +29,11 @@ using wendle::CSoftphoneEventHandlerExecutor;
 
 constexpr char kTeardownFailed[] = "[CCallControlInterface] Teardown failed: ";
 
-/// Guards the values below, and the creation and the end of every singleton.
-std::mutex s_instanceMutex;
-
-/// The instances whose reset task has not run yet.
-int n_numInstances = 0;
-
-/// The instances whose destructor has not finished yet. The executor and the hosts' loggers are in use until it is 0.
-int s_nObjects = 0;
-
-RoadFlags s_roadFlags;
-
-/// The executor that the engine runs on. A host can make the process forget it, but while it exists a new one would be
-/// a second thread inside objects that have no locks.
-std::weak_ptr<CTaskExecutor> s_pEngineExecutor;
-
-/// The controller that the scanner feeds. The platform interface's end makes it step down as the process's controller,
-/// but another one would never be given a light.
-std::weak_ptr<CBLController> s_pFedBLController;
+FacadeState s_state;
 
 void EndExecutorIfUnused(CTaskExecutor& f_executor) {
-    const std::lock_guard l_lock(s_instanceMutex);
-    if (s_nObjects == 0) {
+    const auto l_lock = s_state.Lock();
+    if (s_state.HasNoObjects()) {
         f_executor.DestroyInstance();
     }
 }
@@ -59,12 +43,12 @@ void EndExecutorIfUnused(CTaskExecutor& f_executor) {
 CCallControlInterface::CCallControlInterface(const SoftphoneInfoSt& f_stSoftphoneInfo,
                                              ICallControlListener* f_pListener, ILogger* f_pLogger,
                                              const InstanceOptions& f_options)
-    : CCallControlInterface(std::unique_lock(s_instanceMutex), f_stSoftphoneInfo, f_pListener, f_pLogger, f_options) {}
+    : CCallControlInterface(s_state.Lock(), f_stSoftphoneInfo, f_pListener, f_pLogger, f_options) {}
 
 std::unique_ptr<CCallControlInterface> CCallControlInterface::CreateFirstStandalone(
     const SoftphoneInfoSt& f_stSoftphoneInfo, ILogger* f_pLogger) {
-    std::unique_lock l_lock(s_instanceMutex);
-    if (n_numInstances != 0) {
+    auto l_lock = s_state.Lock();
+    if (!s_state.IsEmpty()) {
         return nullptr;
     }
     return std::unique_ptr<CCallControlInterface>(new CCallControlInterface(
@@ -78,11 +62,10 @@ CCallControlInterface::CCallControlInterface(std::unique_lock<std::mutex> f_inst
     m_log = common::HostLog(CHostLogger::Attach(f_pLogger));
     LogConstruction();
     m_eRoad = ChooseRoad();
-    s_pEngineExecutor = m_pMembers->m_pTaskExecutor = CTaskExecutor::GetInstance(s_pEngineExecutor);
+    m_pMembers->m_pTaskExecutor = s_state.TakeExecutor();
 
     // From here on the destructor is what cleans up, so nothing may throw.
-    ++n_numInstances;
-    ++s_nObjects;
+    s_state.Enter();
     LogFailureOf(m_log, "[CCallControlInterface] Unable to start call control: ", [&] { InitRoad(f_pListener); });
     f_instanceLock.unlock();
 
@@ -112,17 +95,18 @@ void CCallControlInterface::LogConstruction() const {
 }
 
 CCallControlInterface::Road CCallControlInterface::ChooseRoad() const {
-    if (n_numInstances == 0) {
-        s_roadFlags = {};
+    if (s_state.IsEmpty()) {
+        s_state.SetRoadFlags({});
         if (!m_options.m_bForceVelkStandalone) {
             m_log.Debug("First instance of call control interface");
-            s_roadFlags = CheckInstalledVersions(ReadCompanionVersion(), ReadSdkVersion(), m_log);
+            s_state.SetRoadFlags(CheckInstalledVersions(ReadCompanionVersion(), ReadSdkVersion(), m_log));
         }
     }
-    if (!s_roadFlags.b_useSdk) {
+    const RoadFlags& l_flags = s_state.GetRoadFlags();
+    if (!l_flags.b_useSdk) {
         return Road::Standalone;
     }
-    return s_roadFlags.b_sdkSupported ? Road::Companion : Road::Unsupported;
+    return l_flags.b_sdkSupported ? Road::Companion : Road::Unsupported;
 }
 
 void CCallControlInterface::InitRoad(ICallControlListener* f_pListener) {
@@ -150,11 +134,12 @@ void CCallControlInterface::InitStandaloneMembers() {
     ILogger* const l_pLogger = m_log.Logger();
     ICallControlListener* const l_pListener = l_own.m_pListener.get();
 
-    l_own.m_pBLController = s_pFedBLController.lock();
+    l_own.m_pBLController = s_state.GetFedBLController();
     if (!l_own.m_pBLController) {
-        s_pFedBLController = l_own.m_pBLController =
+        l_own.m_pBLController =
             CBLController::GetInstance(std::make_shared<CBusyLightLogger>(l_pLogger), m_options.m_bForceVelkStandalone,
                                        std::make_shared<CBLControllerTaskExecutor>());
+        s_state.SetFedBLController(l_own.m_pBLController);
     }
     l_own.m_pHeadsetController = wendle::CHeadsetController::GetInstance(l_pLogger);
     l_own.m_pSessionManager =
@@ -182,7 +167,7 @@ void CCallControlInterface::InitStandaloneMembers() {
 
     l_own.m_pDeviceScanner = wendle::CDeviceScanner::GetInstance(l_pLogger, l_own.m_pHeadsetController,
                                                                  l_own.m_pBLController, m_options.m_bVerboseLogging);
-    if (n_numInstances == 1) {
+    if (s_state.HasOneInstance()) {
         l_own.m_pDeviceScanner->StartDeviceTracking();
     }
     m_pSoftphoneEventHandler = std::make_shared<CSoftphoneEventHandlerExecutor>(l_own.m_pCCEventHandler, l_pLogger);
@@ -224,7 +209,7 @@ CCallControlInterface::~CCallControlInterface() {
 void CCallControlInterface::Destroy(const common::HostLog& f_log) {
     f_log.Debug("CCallControlInterface destructor ");
 
-    std::unique_lock l_lock(s_instanceMutex);
+    auto l_lock = s_state.Lock();
     f_log.Debug(" Acquired mutex");
     f_log.Info("CCallControlInterface ResetSoftphone handler");
     if (m_pSoftphoneEventHandler) {
@@ -237,25 +222,29 @@ void CCallControlInterface::Destroy(const common::HostLog& f_log) {
     const bool l_bOnExecutor = l_pExecutor->IsOwnThread();
 
     if (m_eRoad == Road::Unsupported) {
-        LeaveInstanceCount();
+        s_state.LeaveInstanceCount(f_log);
         m_pMembers.reset();
     } else {
-        f_log.Info(m_eRoad == Road::Companion ? "Adding task to reset IPC members"
-                   : n_numInstances == 1      ? "Adding task to reset last remaining standalone members"
-                                              : "Adding task to reset adapter members");
+        // Which reset a standalone instance gets is decided, and logged, by its task.
+        if (m_eRoad == Road::Companion) {
+            f_log.Info("Adding task to reset IPC members");
+        }
         l_lock.unlock();
         AddResetTask(l_bOnExecutor);
         l_lock.lock();
     }
 
-    if (--s_nObjects == 0) {
+    if (s_state.LeaveObjectCount()) {
         CHostLogger::DetachAll();
-        f_log.Info("CCallControlInterface TaskExecutor DestroyInstance");
         if (l_bOnExecutor) {
-            // The interrupted task and what it posts still have to run, and an instance may be made meanwhile.
+            // The interrupted task and what it posts still have to run, and an instance may be made meanwhile: the
+            // executor decides for itself when that is over, and by then no host's logger is left to tell.
+            f_log.Info(
+                "CCallControlInterface TaskExecutor ends after the current task unless an instance is made first");
             l_pExecutor->RunAfterCurrentTask(
                 [l_pExecutor] { l_pExecutor->Post([l_pExecutor] { EndExecutorIfUnused(*l_pExecutor); }, false); });
         } else {
+            f_log.Info("CCallControlInterface TaskExecutor DestroyInstance");
             l_pExecutor->DestroyInstance();
         }
     }
@@ -284,17 +273,20 @@ void CCallControlInterface::AddResetTask(bool f_bOnExecutor) {
 
 void CCallControlInterface::ResetTask() {
     LogFailureOf(m_log, kTeardownFailed, [this] {
-        std::unique_lock l_lock(s_instanceMutex);
-        const bool l_bLast = LeaveInstanceCount();
-        if (m_eRoad == Road::Standalone && l_bLast) {
+        auto l_lock = s_state.Lock();
+        const bool l_bLast = s_state.LeaveInstanceCount(m_log);
+        if (m_eRoad == Road::Companion) {
+            l_lock.unlock();
+            return ResetSecureIPCClientInstance();
+        }
+        if (l_bLast) {
+            // In the same hold of the mutex as the decision: no instance can pick up what this takes down.
+            m_log.Info("Adding task to reset last remaining standalone members");
             return ResetVELKSDKStandalone();
         }
         l_lock.unlock();
-        if (m_eRoad == Road::Standalone) {
-            ResetVELKSDKAdapterInstance();
-        } else {
-            ResetSecureIPCClientInstance();
-        }
+        m_log.Info("Adding task to reset adapter members");
+        ResetVELKSDKAdapterInstance();
     });
     if (m_pMembers->m_pListener) {
         m_pMembers->m_pListener->Detach();
@@ -302,15 +294,6 @@ void CCallControlInterface::ResetTask() {
     // If this runs inside a listener call, the handler that made the call is still on the stack.
     CTaskExecutor& l_executor = *m_pMembers->m_pTaskExecutor;
     l_executor.RunAfterCurrentTask([l_pMembers = std::shared_ptr<Members>(std::move(m_pMembers))] {});
-}
-
-bool CCallControlInterface::LeaveInstanceCount() {
-    if (n_numInstances < 1) {
-        m_log.Error("Unexpected value for n_numInstances : " + std::to_string(n_numInstances));
-    } else {
-        --n_numInstances;
-    }
-    return n_numInstances == 0;
 }
 
 void CCallControlInterface::ResetVELKSDKAdapterInstance() {
@@ -336,7 +319,7 @@ void CCallControlInterface::ResetVELKSDKStandalone() {
         m_log.Info("Session manager destroyed");
     }
     if (l_own.m_pBLController) {
-        s_pFedBLController.reset();
+        s_state.ForgetFedBLController();
         l_own.m_pBLController->ResetBLController();
     }
     if (l_own.m_pHeadsetController) {

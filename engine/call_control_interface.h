@@ -96,7 +96,6 @@ private:
     void Destroy(const common::HostLog& f_log);
     void AddResetTask(bool f_bOnExecutor);
     void ResetTask();
-    bool LeaveInstanceCount();
     void ResetVELKSDKAdapterInstance();
     void ResetVELKSDKStandalone();
     void ResetSecureIPCClientInstance();

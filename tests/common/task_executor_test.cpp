@@ -115,6 +115,12 @@ TEST_F(TaskExecutor, AnInlineDrainDoesNotBringDeferredWorkForward) {
     EXPECT_THAT(steps.all(), ElementsAre(1, 2, 3, 4));
 }
 
+TEST_F(TaskExecutor, WorkDeferredFromAnotherThreadStillRunsOnTheWorker) {
+    executor->RunAfterCurrentTask([&] { steps.add(executor->IsOwnThread() ? 1 : 0); });
+    ASSERT_TRUE(steps.wait_for(1)) << "the idle worker was never told";
+    EXPECT_THAT(steps.all(), ElementsAre(1));
+}
+
 TEST_F(TaskExecutor, RunAndWaitNestsAndPassesFailuresOn) {
     executor->RunAndWait([&] { executor->RunAndWait(Record(1)); });
     EXPECT_THAT(steps.all(), ElementsAre(1));

@@ -148,15 +148,20 @@ TEST_F(Lifetime, AnInstanceMayBeDestroyedFromAnyOfItsCallbacksAndIsSilentAfterwa
 TEST_F(Lifetime, AListenerMayReplaceTheLastInstanceWithANewOne) {
     const auto old = log_in("Old");
     std::promise<std::unique_ptr<Softphone>> replacement;
-    hold_executor(*old, [&] {
+    auto gate = hold_executor(*old, [&] {
         old->instance.reset();
         replacement.set_value(create("New"));
-    }).set_value();
+    });
+    log.clear();
+    gate.set_value();
 
     const auto phone = replacement.get_future().get();
     phone->events->SendLoginEvent();
     phone->events->SendIncomingCallEvent("c1");
     EXPECT_TRUE(shows(*headset, Headset::kRinging));
+    EXPECT_EQ(log.count("Adding task to reset last remaining standalone members", Info), 1U);
+    // The new instance keeps the executor, so its end is not announced.
+    EXPECT_FALSE(log.has("CCallControlInterface TaskExecutor DestroyInstance")) << log.dump();
 }
 
 TEST_F(Lifetime, AnInstanceMadeWhileTheLastIsBeingDestroyedWorks) {
@@ -166,6 +171,12 @@ TEST_F(Lifetime, AnInstanceMadeWhileTheLastIsBeingDestroyedWorks) {
     const auto phone = create("New");
     gate.set_value();
     destroyer.join();
+    // The old one was the last when its destructor began, but the reset that it got was that of one of two.
+    EXPECT_FALSE(log.has("Adding task to reset last remaining standalone members")) << log.dump();
+    EXPECT_FALSE(log.has("ResetVELKSDKStandalone"));
+    EXPECT_EQ(log.count("Adding task to reset adapter members", Info), 1U);
+    EXPECT_EQ(log.count("CCallControlInterface ResetVELKSDKAdapterInstance", Info), 1U);
+    EXPECT_FALSE(log.has("CCallControlInterface TaskExecutor DestroyInstance"));
 
     phone->events->SendLoginEvent();
     phone->events->SendIncomingCallEvent("c1");
