@@ -8,6 +8,7 @@
 #include "tests/devicelib/thrown_by.h"
 #include "tests/devicelib/windows/machine_fixture.h"
 #include "tests/sim/windows/serial_port.h"
+#include "tests/support/wait.h"
 
 namespace norv::ruvo::windows {
 namespace {
@@ -53,8 +54,8 @@ TEST_F(ComIOTest, ThePortsInterfaceGivesAChannelThatCarriesBytes) {
 
     std::array<uint8_t, 4> bytes{1, 2, 3, 4};
     size_t count = 0;
-    EXPECT_EQ(io->send_data(bytes.data(), 3, count, 1s), result_e::Success);
-    EXPECT_EQ(io->recv_data(bytes.data(), 4, count, 1s), result_e::Success);
+    EXPECT_EQ(io->send_data(bytes.data(), 3, count, test::kPatience), result_e::Success);
+    EXPECT_EQ(io->recv_data(bytes.data(), 4, count, test::kPatience), result_e::Success);
     EXPECT_EQ(count, 3u);
     EXPECT_THAT(bytes, ElementsAre(1, 2, 3, 0));
     EXPECT_EQ(io->recv_data(bytes.data(), 4, count, 1ms), result_e::IoTimedOut);
