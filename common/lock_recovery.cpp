@@ -30,12 +30,15 @@ bool CLockRecovery::IsStale(const LockFields& f_fields, std::int64_t f_nNow) con
 }
 
 bool CLockRecovery::RecoverIfStale(const LockFields& f_fields, std::int64_t f_nNow,
-                                   const std::function<bool()>& f_recover) {
+                                   const std::function<bool()>& f_recover, const std::function<void()>& f_onFlagWon) {
     if (!IsStale(f_fields, f_nNow) || !WinFlag(f_fields, f_nNow)) {
         return false;
     }
     const std::unique_ptr<std::uint8_t, ClearFlag> l_pFlag(&f_fields.recoveryFlag);
     m_flagSighting.reset();
+    if (f_onFlagWon) {
+        f_onFlagWon();
+    }
 
     // A peer may have finished a recovery of its own just before we won the flag; look again.
     if (!IsStale(f_fields, f_nNow) || !f_recover()) {

@@ -38,9 +38,11 @@ public:
     bool IsStale(const LockFields& f_fields, std::int64_t f_nNow) const;
 
     /// For use after an attempt at the lock has failed. If the lock is stale and this process wins the recovery
-    /// flag, calls `f_recover`, which replaces the lock object and returns whether it now holds the new one.
-    /// The flag is cleared again whatever `f_recover` does. True, with the timestamp written, when the lock is held.
-    bool RecoverIfStale(const LockFields& f_fields, std::int64_t f_nNow, const std::function<bool()>& f_recover);
+    /// flag, calls `f_onFlagWon`, and then, if the lock is still stale, `f_recover`, which replaces the lock object and
+    /// returns whether it now holds the new one. The flag is cleared again whatever `f_recover` does. True, with the
+    /// timestamp written, when the lock is held.
+    bool RecoverIfStale(const LockFields& f_fields, std::int64_t f_nNow, const std::function<bool()>& f_recover,
+                        const std::function<void()>& f_onFlagWon = {});
 
 private:
     /// When this process first found the flag set over the lock that was abandoned at `lockTimestamp`.

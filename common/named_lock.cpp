@@ -56,8 +56,11 @@ void CNamedLock::Unlock() {
 
 bool CNamedLock::RecoverLock() {
     m_log(Debug, m_description.recoveryStartText);
-    if (!CSharedSegment::Remove(m_strName)) {
-        m_log(Error, m_description.removalFailureText + std::string("the object could not be removed"));
+    try {
+        // Nothing to remove is the normal race of two recovering processes.
+        CSharedSegment::Remove(m_strName);
+    } catch (const CSharedMemoryError& l_error) {
+        m_log(Error, m_description.removalFailureText + std::string(l_error.what()));
     }
     m_log(Debug, m_description.recoveryEndText);
     return TryLock();

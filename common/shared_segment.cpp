@@ -99,7 +99,15 @@ CSharedSegment CSharedSegment::CreateOrOpen(const std::string& f_strName, std::s
 }
 
 bool CSharedSegment::Remove(const std::string& f_strName) {
-    return ipc::shared_memory_object::remove(f_strName.c_str());
+    if (ipc::shared_memory_object::remove(f_strName.c_str())) {
+        return true;
+    }
+    // Boost answers only yes or no; the reason is still the system's last error.
+    const ipc::error_info l_error(ipc::system_error_code());
+    if (l_error.get_error_code() == ipc::not_found_error) {
+        return false;
+    }
+    throw Translate(ipc::interprocess_exception(l_error, "the object could not be removed"));
 }
 
 }  // namespace velk::common

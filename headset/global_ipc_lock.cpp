@@ -40,11 +40,13 @@ std::string ObjectName(std::string f_strDeviceInstanceId, std::string_view f_str
 }  // namespace
 
 CGlobalIPCLock::CGlobalIPCLock(const std::string& f_strDeviceInstanceId, velk::callcontrol::sdk::ILogger* f_pLogger,
-                               std::function<void()> f_fnOnAcquired, HeadsetTiming f_timing)
+                               std::function<void()> f_fnOnAcquired, HeadsetTiming f_timing,
+                               std::function<void()> f_fnOnLost)
     : m_strMutexName(ObjectName(f_strDeviceInstanceId, "_Mtx")),
       m_strBlockName(ObjectName(f_strDeviceInstanceId, "_Mem")),
       m_log(f_pLogger),
       m_fnOnAcquired(std::move(f_fnOnAcquired)),
+      m_fnOnLost(std::move(f_fnOnLost)),
       m_timing(std::move(f_timing)) {
     m_log.Info("Open/create named mutex for global IPC" + m_strMutexName);
     OpenNamedMutex();
@@ -123,7 +125,13 @@ std::optional<CLockWord> CGlobalIPCLock::CreateNamedMutex() const {
     } catch (const CSharedMemoryError& l_error) {
         m_log.Debug(Concat("Failed to create named mutex", l_error.what()));
         if (l_error.GetReason() == CSharedMemoryError::Reason::AccessDenied) {
-            m_log.Debug(Concat("Removed mutex status ", OneOrZero(CSharedSegment::Remove(m_strMutexName))));
+            bool l_bRemoved = false;
+            try {
+                l_bRemoved = CSharedSegment::Remove(m_strMutexName);
+            } catch (const CSharedMemoryError& l_removalError) {
+                m_log.Debug(Concat("Failed to remove named mutex", l_removalError.what()));
+            }
+            m_log.Debug(Concat("Removed mutex status ", OneOrZero(l_bRemoved)));
         }
         return std::nullopt;
     }
@@ -210,15 +218,20 @@ void CGlobalIPCLock::NotifyLockAcquired() const {
 
 void CGlobalIPCLock::ReintializeNamedMutex() {
     m_log.Info("ReintializeNamedMutex start:" + m_strMutexName);
-    m_recovery.RecoverIfStale(Heartbeat(), m_timing.clock(), [this] {
-        m_log.Info("Reintialize named mutex" + m_strMutexName);
-        if (!CSharedSegment::Remove(m_strMutexName)) {
-            m_log.Error("Exception on named mutex remove:" + m_strMutexName + " was not removed");
-        }
-        const bool l_bHeld = TryAcquireLock();
-        m_log.Info("Named mutex recovery done");
-        return l_bHeld;
-    });
+    m_recovery.RecoverIfStale(
+        Heartbeat(), m_timing.clock(),
+        [this] {
+            try {
+                // Nothing to remove is the normal race of two recovering processes.
+                CSharedSegment::Remove(m_strMutexName);
+            } catch (const CSharedMemoryError& l_error) {
+                m_log.Error(Concat("Exception on named mutex remove:", l_error.what()));
+            }
+            const bool l_bHeld = TryAcquireLock();
+            m_log.Info("Named mutex recovery done");
+            return l_bHeld;
+        },
+        [this] { m_log.Info("Reintialize named mutex" + m_strMutexName); });
     m_log.Info("ReintializeNamedMutex End:" + m_strMutexName);
 }
 
@@ -228,6 +241,9 @@ void CGlobalIPCLock::KeepLock() {
     if (velk::common::AgeOf(Heartbeat().ReadTimestamp(), m_nLastBeat).count() < 0) {
         m_bHeld = false;
         m_log.Warning("Another process has taken over the lock " + m_strMutexName);
+        if (m_fnOnLost) {
+            velk::callcontrol::sdk::CTaskExecutor::AddTask(m_fnOnLost, false);
+        }
         return;
     }
     Beat();

@@ -39,10 +39,12 @@ public:
     /// A holder whose last beat is older than this counts as dead.
     static constexpr std::chrono::milliseconds kHeartbeatLimit{2000};
 
-    /// `f_fnOnAcquired` is posted to the executor once for each acquisition. By the time it runs the lock may have been
-    /// released, or destroyed.
+    /// `f_fnOnAcquired` is posted to the executor once for each acquisition. `f_fnOnLost` is posted when a process that
+    /// took this one's heartbeat for dead has taken the lock; the thread then waits for it again. By the time either
+    /// runs the lock may have changed hands once more, or been destroyed.
     CGlobalIPCLock(const std::string& f_strDeviceInstanceId, velk::callcontrol::sdk::ILogger* f_pLogger,
-                   std::function<void()> f_fnOnAcquired, HeadsetTiming f_timing = {});
+                   std::function<void()> f_fnOnAcquired, HeadsetTiming f_timing = {},
+                   std::function<void()> f_fnOnLost = {});
     ~CGlobalIPCLock() override;
 
     bool RequestLock() override;
@@ -71,6 +73,7 @@ private:
     const std::string m_strBlockName;
     const velk::common::HostLog m_log;
     const std::function<void()> m_fnOnAcquired;
+    const std::function<void()> m_fnOnLost;
     const HeadsetTiming m_timing;
 
     // The lock thread's own while it runs.

@@ -110,7 +110,12 @@ void CHeadset::Start(const std::weak_ptr<CHeadset>& f_pSelf, bool f_bVendorBit, 
             l_pSelf->GlobalLockAcquired();
         }
     };
-    m_pGlobalIPCLock = std::make_unique<CGlobalIPCLock>(l_strId, m_log.Logger(), l_onAcquired, m_timing);
+    const auto l_onLost = [f_pSelf] {
+        if (const auto l_pSelf = f_pSelf.lock()) {
+            l_pSelf->GlobalLockLost();
+        }
+    };
+    m_pGlobalIPCLock = std::make_unique<CGlobalIPCLock>(l_strId, m_log.Logger(), l_onAcquired, m_timing, l_onLost);
     m_pInputEventWorker = std::make_unique<CInputEventWorker>(l_strId, m_pCallControl, f_pSelf, m_log.Logger());
 
     m_log.Debug(Concat("Audio Mode Supported for Device: ", OneOrZero(m_bAudioModeSupported)));
@@ -175,16 +180,12 @@ bool CHeadset::UpdateHeadsetState() {
     const HeadsetOutputByte l_eState = std::exchange(m_eHeadsetState, output::kIdle);
 
     if (!m_pGlobalIPCLock->RequestLock()) {
-        m_log.Info(Concat("Global lock is not acquired so writing to m_eShadowOutput", DecimalAndHex(l_eState)));
-        m_eShadowOutput = l_eState;
-        if (l_eState == output::kMuteFake) {
-            m_log.Info("Write Mute fake status to m_eShadowMuteOutput");
-            m_eShadowMuteOutput = l_eState;
-        }
+        KeepInShadow(l_eState);
         return false;
     }
 
     m_eShadowOutput.reset();
+    m_eWrittenState = l_eState;
     const bool l_bWritten = WriteOutputReport(m_eVendorBit | m_eOnlineBit | l_eState);
     m_log.Info(Concat("Headset Status Idle/Active: ", OneOrZero(l_eState != output::kIdle)));
     if (l_eState == output::kIdle) {
@@ -205,6 +206,7 @@ void CHeadset::GlobalLockAcquired() {
             WriteOutputReport(*l_eMuteFake);
         }
         m_log.Info("[GlobalLockAcquired]Write ShadowOutput to device");
+        m_eWrittenState = *l_eState;
         WriteOutputReport(m_eVendorBit | m_eOnlineBit | *l_eState);
         if (*l_eState == output::kIdle) {
             m_log.Info("[GlobalLockAcquired]Release the global lock when headset is idle");
@@ -212,6 +214,23 @@ void CHeadset::GlobalLockAcquired() {
         }
     }
     m_nDiscardTimeMs = m_timing.clock();
+}
+
+/// Another process shows its own state on the headset now, so this process's state waits for the lock once more.
+void CHeadset::GlobalLockLost() {
+    // A state that has been kept since is newer.
+    if (!IsClosed() && !m_eShadowOutput) {
+        KeepInShadow(m_eWrittenState);
+    }
+}
+
+void CHeadset::KeepInShadow(HeadsetOutputByte f_eState) {
+    m_log.Info(Concat("Global lock is not acquired so writing to m_eShadowOutput", DecimalAndHex(f_eState)));
+    m_eShadowOutput = f_eState;
+    if (f_eState == output::kMuteFake) {
+        m_log.Info("Write Mute fake status to m_eShadowMuteOutput");
+        m_eShadowMuteOutput = f_eState;
+    }
 }
 
 void CHeadset::SetAsInactiveDevice() {

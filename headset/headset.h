@@ -90,6 +90,8 @@ private:
     void StoreOnlineBit(bool f_bOnline);
     bool WriteOutputReport(HeadsetOutputByte f_eValue);
     void GlobalLockAcquired();
+    void GlobalLockLost();
+    void KeepInShadow(HeadsetOutputByte f_eState);
     bool IsHookEcho(bool f_bOffHook);
     bool IsForThisProcess(HeadsetEvent f_eEvent, bool f_bState) const;
 
@@ -106,6 +108,7 @@ private:
     HeadsetOutputByte m_eOnlineBit = 0;
     std::optional<HeadsetOutputByte> m_eShadowOutput;  ///< The state part that waits for the lock.
     std::optional<HeadsetOutputByte> m_eShadowMuteOutput;
+    HeadsetOutputByte m_eWrittenState = output::kIdle;  ///< The state part of the last write under the lock.
     bool m_bDeviceUpgradeInProgress = false;
 
     bool m_bLastOffHook = false;                    ///< As last handed to the channel.

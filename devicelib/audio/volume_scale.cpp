@@ -25,8 +25,9 @@ std::optional<VolumeScale> VolumeScale::from_range(float minimum_db, float maxim
 }
 
 int VolumeScale::to_percent(float level_db) const {
-    return fraction_to_percent((amplitude_ratio(level_db - minimum_db_) - 1.0f) /
-                               (amplitude_ratio(maximum_db_ - minimum_db_) - 1.0f));
+    const float fraction =
+        (amplitude_ratio(level_db - minimum_db_) - 1.0f) / (amplitude_ratio(maximum_db_ - minimum_db_) - 1.0f);
+    return std::isnan(fraction) ? 0 : static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 100.0f));
 }
 
 float VolumeScale::to_db(int percent) const {
@@ -37,7 +38,8 @@ float VolumeScale::to_db(int percent) const {
 }
 
 int fraction_to_percent(float fraction) {
-    return std::isnan(fraction) ? 0 : static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 100.0f));
+    // In double precision: in single precision, 0.005 would be rounded up to 0.5 before it is rounded to a percent.
+    return std::isnan(fraction) ? 0 : static_cast<int>(std::round(std::clamp(fraction * 100.0, 0.0, 100.0)));
 }
 
 }  // namespace norv::ruvo::audio

@@ -21,7 +21,7 @@ private:
     float maximum_db_;
 };
 
-/// A fraction from 0 to 1 as the nearest percentage from 0 to 100.
+/// A fraction from 0 to 1 as the nearest percentage from 0 to 100, halves away from zero.
 int fraction_to_percent(float fraction);
 
 }  // namespace norv::ruvo::audio

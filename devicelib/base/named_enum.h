@@ -7,12 +7,17 @@
 //     );
 //
 // declares `enum class colour_e : int` and derives its name table, at compile time, from the same text. Every
-// enumerator is given either a number or an earlier enumerator; the second kind is an alias and is not in the table.
+// enumerator is given a value and is followed by a comma. The values in the table are the compiler's own: the
+// enumerators are declared once more, as variables of a function that answers their values in turn, so that any
+// value that the enumeration takes (`-1`, `1 << 4`, `5u`) comes out right. A value that an earlier enumerator already
+// has, such as that of the alias `Default`, keeps the earlier name. A list whose names cannot be read does not
+// compile.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,12 +25,25 @@
 #define RUVO_ENUM(name, underlying, ...) RUVO_ENUM_AS(#name, name, underlying, __VA_ARGS__)
 
 /// For an enumeration that its users know under another name, such as that of a member alias.
-#define RUVO_ENUM_AS(public_name, name, underlying, ...)              \
-    enum class name : underlying;                                     \
-    constexpr ::norv::ruvo::detail::enum_source_t enum_source(name) { \
-        return {"enum norv::ruvo::" public_name, L"" #__VA_ARGS__};   \
-    }                                                                 \
+///
+/// `enum_values` declares the enumerators as variables, whose names may hide others, and lists their values in turn.
+/// The name table is checked where the enumeration is declared, whether it is used or not.
+// clang-format off
+#define RUVO_ENUM_AS(public_name, name, underlying, ...)                                \
+    enum class name : underlying;                                                       \
+    constexpr ::norv::ruvo::detail::enum_source_t enum_source(name) {                   \
+        return {"enum norv::ruvo::" public_name, L"" #__VA_ARGS__};                     \
+    }                                                                                   \
+    constexpr auto enum_values(name) {                                                  \
+        _Pragma("GCC diagnostic push")                                                  \
+        _Pragma("GCC diagnostic ignored \"-Wshadow\"")                                  \
+        [[maybe_unused]] long long __VA_ARGS__ ruvo_end_of_enumerators = 0;             \
+        _Pragma("GCC diagnostic pop")                                                   \
+        return ::std::to_array<long long>({__VA_ARGS__});                               \
+    }                                                                                   \
+    static_assert(!::norv::ruvo::detail::enum_entries<name>.empty());                   \
     enum class name : underlying { __VA_ARGS__ }
+// clang-format on
 
 namespace norv::ruvo {
 
@@ -49,56 +67,106 @@ struct name_table_t {
 template <class E>
 concept named_enum = std::is_enum_v<E> && requires(E value) {
     enum_source(value);
+    enum_values(value);
 };
 
 namespace detail {
 
 struct enum_source_t {
     std::string_view type_name;
-    const wchar_t* enumerators;  ///< "Red = 1, Green = 0x10, Default = Red,"
+    std::wstring_view enumerators;  ///< "Red = 1, Green = 0x10, Default = Red,"
 };
 
-constexpr int parse_enum_number(std::wstring_view text) {
-    const bool hexadecimal = text.starts_with(L"0x");
-    int value = 0;
-    for (const wchar_t digit : text.substr(hexadecimal ? 2 : 0)) {
-        value = value * (hexadecimal ? 16 : 10) + (digit <= L'9' ? digit - L'0' : (digit | 0x20) - L'a' + 10);
-    }
-    return value;
+/// Stops the compilation when it is reached at compile time.
+[[noreturn]] inline void refuse_enumerators(const char* why) {
+    throw std::invalid_argument(why);
 }
 
-/// Counts the enumerators that are given a number, and stores them unless `entries` is null.
-constexpr std::size_t parse_enumerators(const wchar_t* text, enum_entry_t* entries) {
-    const auto next_word = [&text] {
-        const auto is_separator = [](wchar_t c) { return c == L' ' || c == L'=' || c == L','; };
-        while (is_separator(*text)) {
-            ++text;
-        }
-        const wchar_t* const begin = text;
-        while (*text != L'\0' && !is_separator(*text)) {
-            ++text;
-        }
-        return std::wstring_view(begin, static_cast<std::size_t>(text - begin));
-    };
+constexpr bool is_identifier_character(wchar_t c) {
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_';
+}
 
-    std::size_t count = 0;
-    for (auto name = next_word(); !name.empty(); name = next_word()) {
-        const auto value = next_word();
-        if (value.front() > L'9') {
-            continue;
+/// The names in a list of `count` enumerators such as "Red = 1, Green = 0x10, Default = Red,".
+template <std::size_t count>
+constexpr std::array<std::wstring_view, count> parse_enumerator_names(std::wstring_view text) {
+    std::array<std::wstring_view, count> names{};
+    std::size_t found = 0;
+    std::size_t at = 0;
+    const auto skip_blanks = [&] {
+        while (at < text.size() && text[at] == L' ') {
+            ++at;
         }
-        if (entries != nullptr) {
-            entries[count] = {parse_enum_number(value), name};
+    };
+    for (skip_blanks(); at < text.size(); skip_blanks()) {
+        const std::size_t begin = at;
+        while (at < text.size() && is_identifier_character(text[at])) {
+            ++at;
         }
-        ++count;
+        if (at == begin || (text[begin] >= L'0' && text[begin] <= L'9')) {
+            refuse_enumerators("An enumerator's name is not an identifier");
+        }
+        const std::wstring_view name = text.substr(begin, at - begin);
+        skip_blanks();
+        if (at == text.size() || text[at] != L'=') {
+            refuse_enumerators("Every enumerator must be given a value");
+        }
+        // The value reaches up to the next comma outside parentheses.
+        const std::size_t value = ++at;
+        for (int depth = 0; at < text.size() && (depth != 0 || text[at] != L','); ++at) {
+            depth += text[at] == L'(' ? 1 : text[at] == L')' ? -1 : 0;
+        }
+        if (at == text.size()) {
+            refuse_enumerators("Every enumerator must be followed by a comma, the last one too");
+        }
+        if (text.substr(value, at - value).find_first_not_of(L' ') == std::wstring_view::npos) {
+            refuse_enumerators("Every enumerator must be given a value");
+        }
+        ++at;
+        if (found == count) {
+            refuse_enumerators("The list has more names than the enumeration has enumerators");
+        }
+        names[found++] = name;
     }
-    return count;
+    if (found != count) {
+        refuse_enumerators("The list has fewer names than the enumeration has enumerators");
+    }
+    return names;
+}
+
+/// Whether no enumerator before the one at `index` has its value.
+template <std::size_t count>
+constexpr bool is_first_with_its_value(const std::array<long long, count>& values, std::size_t index) {
+    for (std::size_t earlier = 0; earlier < index; ++earlier) {
+        if (values[earlier] == values[index]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <std::size_t count>
+constexpr std::size_t count_distinct_values(const std::array<long long, count>& values) {
+    std::size_t distinct = 0;
+    for (std::size_t index = 0; index < count; ++index) {
+        distinct += is_first_with_its_value(values, index) ? 1 : 0;
+    }
+    return distinct;
 }
 
 template <named_enum E>
 inline constexpr auto enum_entries = [] {
-    std::array<enum_entry_t, parse_enumerators(enum_source(E{}).enumerators, nullptr)> entries{};
-    parse_enumerators(enum_source(E{}).enumerators, entries.data());
+    constexpr auto values = enum_values(E{});
+    constexpr auto names = parse_enumerator_names<values.size()>(enum_source(E{}).enumerators);
+    std::array<enum_entry_t, count_distinct_values(values)> entries{};
+    std::size_t filled = 0;
+    for (std::size_t index = 0; index < values.size(); ++index) {
+        if (values[index] != static_cast<int>(values[index])) {
+            refuse_enumerators("A value does not fit into the table");
+        }
+        if (is_first_with_its_value(values, index)) {
+            entries[filled++] = {static_cast<int>(values[index]), names[index]};
+        }
+    }
     return entries;
 }();
 

@@ -20,12 +20,18 @@ struct time_limits_t {
     const wchar_t* too_short;
     const wchar_t* too_long;
 
-    Field clamp(milliseconds time) const {
+    Field clamp(milliseconds time) const { return limit_below(limit_above(time)); }
+
+    // The two halves of `clamp`, for when the upper limits of several fields come first.
+    milliseconds limit_above(milliseconds time) const {
         constexpr Field maximum = std::numeric_limits<Field>::max();
         if (time > milliseconds(maximum)) {
             log_error(too_long, maximum);
-            return maximum;
+            return milliseconds(maximum);
         }
+        return time;
+    }
+    Field limit_below(milliseconds time) const {
         if (time < milliseconds(minimum)) {
             log_error(too_short);
             return minimum;
@@ -95,7 +101,10 @@ LedLightsRequest::LedLightsRequest(color_t first, color_t second, led_mode_e led
 OutputStream& LedLightsRequest::serialize(OutputStream& out) const {
     Request::serialize(out).write(color, color2, mode, duration);
     if (mode == led_mode_e::Flash) {
-        out.write(on_time_limits.clamp(on_time)).write(off_time_limits.clamp(off_time));
+        // Both times are checked against their upper limits first, so that the log tells those first.
+        const milliseconds on = on_time_limits.limit_above(on_time);
+        const milliseconds off = off_time_limits.limit_above(off_time);
+        out.write(on_time_limits.limit_below(on)).write(off_time_limits.limit_below(off));
     } else if (mode == led_mode_e::Breath) {
         out.write(uint64_t{breath_limits.clamp(breath_duration)});
     }

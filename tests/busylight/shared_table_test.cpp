@@ -69,6 +69,11 @@ protected:
     std::optional<internal::CBLSharedMemImpl> table;
 };
 
+TEST(BLTiming, ShipsATableCycleOf400Ms) {
+    // Every other test passes a cycle of its own.
+    EXPECT_EQ(BLTiming().tableCycle, std::chrono::milliseconds(400));
+}
+
 TEST_F(SharedTable, WritesTheLatestStateWherePeersReadIt) {
     BLStateInfo state = State("phone", "Busy", "CALL_HOLD");
     state.imNotification = true;

@@ -137,6 +137,26 @@ TEST_F(NamedLock, AnObjectThatItsCreatorLeftUnfinishedIsReplaced) {
     EXPECT_TRUE(log.has("cannot open: ", 3));
 }
 
+TEST_F(NamedLock, ARecoveryReportsOnlyARemovalThatFailedAndWhy) {
+    // Of two processes that recover at once, the second finds the object removed already.
+    Lock lock(name, &log);
+    ASSERT_TRUE(CSharedSegment::Remove(name));
+    EXPECT_TRUE(lock.RecoverLock());
+    EXPECT_FALSE(log.has("no removal")) << log.dump();
+
+    // No system has a file of that name.
+    const std::string unusable = name + std::string(300, 'x');
+    EXPECT_THROW(CSharedSegment::Remove(unusable), CSharedMemoryError);
+    log.clear();
+    try {
+        Lock(unusable, &log).RecoverLock();
+    } catch (const CSharedMemoryError&) {
+        // A system may refuse the new object as well.
+    }
+    EXPECT_EQ(log.count("no removal: ", 3), 1u) << log.dump();
+    EXPECT_FALSE(log.has("no removal: the object could not be removed")) << "the system's own reason";
+}
+
 TEST_F(NamedLock, AnExceptionLeavesNeitherTheLockNorTheFlagSet) {
     Lock lock(name, &log);
     EXPECT_THROW(lock.RunLocked({timestamp, flag}, 1, [](bool) { throw std::runtime_error("work"); }),

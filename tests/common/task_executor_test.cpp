@@ -100,8 +100,11 @@ TEST_F(TaskExecutor, MayLoseItsLastReferenceOnItsOwnThread) {
     auto gate = BlockWorker();
     executor->Post([&] { Destroy(); }, false);
     executor->Post(Record(1), false);
+    // A thread that joins itself fails, and the destructor would have only stderr to say so.
+    testing::internal::CaptureStderr();
     gate.set_value();
     EXPECT_TRUE(steps.wait_for(1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(TaskExecutor, AnInlineDrainDoesNotBringDeferredWorkForward) {

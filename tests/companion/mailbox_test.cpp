@@ -120,6 +120,11 @@ protected:
     std::optional<CSharedMemIPCClient> mailbox;
 };
 
+TEST(MailboxTiming, ShipsACycleOf800Ms) {
+    // Every other test passes a cycle of its own.
+    EXPECT_EQ(MailboxTiming().cycle, 800ms);
+}
+
 TEST_F(Mailbox, ASecondInitChangesNothing) {
     EXPECT_TRUE(mailbox->Init({kOtherClient.begin(), kOtherClient.end()}));
     connect();

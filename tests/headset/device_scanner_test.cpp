@@ -85,8 +85,8 @@ TEST_F(DeviceScanner, CanBeStoppedBeforeItsStartHasRunAndBeStartedAgain) {
         scanner->StopDeviceTracking();
     });
     drain();
-    EXPECT_EQ(logger.count("Starting device tracking"), logger.count("Stopping device tracking"));
-    headsets->added.take();
+    EXPECT_FALSE(logger.has("Starting device tracking")) << "the start was cancelled";
+    EXPECT_FALSE(logger.has("Stopping device tracking"));
 
     for (const std::size_t round : {1, 2}) {
         scanner->StartDeviceTracking();

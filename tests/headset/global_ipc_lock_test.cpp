@@ -144,6 +144,8 @@ TEST_F(GlobalIPCLock, ADeviceCannotChooseThePathOfItsObjects) {
 TEST_F(GlobalIPCLock, ReplacesAHolderThatIsSilentForMoreThan2000Ms) {
     Party party(id);
     abandon(party.clock.now() + 5);
+    // As a peer that recovers at the same time might, and which would be no failure.
+    party.logger.on("Reintialize named mutex", [&] { CSharedSegment::Remove(mutex_name); });
     party.lock.RequestLock();
     for (const int step : {0, 2005}) {
         party.clock.advance(step);
@@ -157,6 +159,7 @@ TEST_F(GlobalIPCLock, ReplacesAHolderThatIsSilentForMoreThan2000Ms) {
     EXPECT_EQ(word(), 1u);
     EXPECT_EQ(heartbeat(), party.clock.now());
     EXPECT_EQ(recovery_flag(), 0);
+    EXPECT_FALSE(party.logger.has("Exception", 3)) << party.logger.dump();
 }
 
 TEST_F(GlobalIPCLock, LeavesTheRecoveryToThePeerThatHasTheFlag) {
@@ -170,13 +173,18 @@ TEST_F(GlobalIPCLock, LeavesTheRecoveryToThePeerThatHasTheFlag) {
 }
 
 TEST_F(GlobalIPCLock, DoesNotRemoveALockThatAPeerHasJustRecovered) {
-    Party party(id);
-    abandon(0);
-    party.logger.on("ReintializeNamedMutex start:", [&] { heartbeat() = party.clock.now(); });
-    party.lock.RequestLock();
-    ASSERT_TRUE(party.logger.wait_for("ReintializeNamedMutex End:"));
-    EXPECT_FALSE(party.lock.IsLockAcquired());
-    EXPECT_EQ(recovery_flag(), 0);
+    // The peer finishes its recovery and beats before this process begins its own, or while it wins the flag.
+    for (const char* moment : {"ReintializeNamedMutex start:", "Reintialize named mutex"}) {
+        SCOPED_TRACE(moment);
+        Party party(id);
+        abandon(0);
+        party.logger.on(moment, [&] { heartbeat() = party.clock.now(); });
+        party.lock.RequestLock();
+        ASSERT_TRUE(party.logger.wait_for("ReintializeNamedMutex End:"));
+        EXPECT_FALSE(party.lock.IsLockAcquired());
+        EXPECT_FALSE(party.logger.has("Named mutex recovery done"));
+        EXPECT_EQ(recovery_flag(), 0);
+    }
 }
 
 TEST(LockRecovery, TheWinnerOfTheFlagLooksAtTheHeartbeatAgain) {

@@ -137,6 +137,19 @@ TEST_F(Headset, KeepsTheLatestStateAndAMuteFakeWhileAnotherProcessOwnsIt) {
     EXPECT_EQ(writes(2), (Writes{0x94, 0x02}));
 }
 
+TEST_F(Headset, ShowsItsStateAgainWhenTheLockComesBackFromAProcessThatTookItForDead) {
+    open();
+    own();
+    // As after the machine has slept: to the peer this process's heartbeat is too old.
+    peer_clock.advance(2001);
+    let_peer_own();
+    ASSERT_TRUE(logger.wait_for("Another process has taken over the lock"));
+    drain();
+
+    peer->ReleaseLock();
+    EXPECT_EQ(writes(1), Writes{0x89});
+}
+
 TEST_F(Headset, ALateNoticeOfALockThatHasGoneAgainWritesNothing) {
     open();
     run([&] {

@@ -14,6 +14,7 @@ Description describe(const HeadsetModel& model) {
                             .usage = 0x0001,
                             .input_length = model.input_length,
                             .output_length = model.output_length,
+                            .input_report_ids = {model.input_report_id},
                             .output_report_ids = {model.output_report_id}};
     if (model.declares_hook_usages) {
         call_control.buttons = {{ReportType::Input, 0xFF13, 0x20, model.input_report_id},

@@ -69,6 +69,7 @@ Description describe(const LightModel& model) {
                              .usage = 0x0001,
                              .input_length = kBlockSize,
                              .output_length = kBlockSize,
+                             .input_report_ids = {kReportId},
                              .output_report_ids = {kReportId}}}};
 }
 
@@ -123,6 +124,16 @@ void Light::release_answers() {
         }
         held_answers_.reset();
     }
+}
+
+void Light::keep_talking(std::optional<Bytes> chatter) {
+    const std::lock_guard lock(chatter_mutex_);
+    chatter_ = std::move(chatter);
+}
+
+std::optional<Bytes> Light::unprompted_report(size_t /*collection*/) {
+    const std::lock_guard lock(chatter_mutex_);
+    return chatter_;
 }
 
 void Light::on_output_report(size_t /*collection*/, const Bytes& request) {

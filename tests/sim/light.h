@@ -84,9 +84,14 @@ public:
     void hold_answers();
     void release_answers();
 
+    /// From now on every read that finds nothing waiting gets `chatter` at once, as from a light that never falls
+    /// silent, until it is given nothing.
+    void keep_talking(std::optional<Bytes> chatter);
+
 private:
     void on_output_report(size_t collection, const Bytes& request) override;
     void on_power_lost() override;
+    std::optional<Bytes> unprompted_report(size_t collection) override;
 
     // With `state_mutex_` held.
     Bytes execute(const Bytes& request);
@@ -106,6 +111,10 @@ private:
     uint32_t checksum_ = 0;  // The sum of the firmware bytes received.
     Tamper tamper_;
     std::optional<std::vector<Bytes>> held_answers_;
+
+    // Read under the device's lock, and so guarded by a mutex that is never held while calling the device.
+    std::mutex chatter_mutex_;
+    std::optional<Bytes> chatter_;
 };
 
 }  // namespace sim

@@ -29,6 +29,17 @@ std::wstring unique_serial() {
     return serial;
 }
 
+bool Collection::declares(ReportType type, uint8_t report_id) const {
+    const std::vector<uint8_t>& ids = type == ReportType::Input    ? input_report_ids
+                                      : type == ReportType::Output ? output_report_ids
+                                                                   : feature_report_ids;
+    return ids.empty() ? report_id == 0 : std::find(ids.begin(), ids.end(), report_id) != ids.end();
+}
+
+size_t Collection::length(ReportType type) const {
+    return type == ReportType::Input ? input_length : type == ReportType::Output ? output_length : feature_length;
+}
+
 UsbDevice::UsbDevice(Description description) : description_(std::move(description)) {}
 
 Description UsbDevice::description() const {
@@ -46,6 +57,9 @@ void UsbDevice::redescribe(Description description) {
 
 void UsbDevice::send_report(size_t collection, const Bytes& report) {
     const std::lock_guard lock(mutex_);
+    if (!report.empty()) {
+        reports_[{collection, ReportType::Input, report[0]}] = report;
+    }
     for (HidHandle* handle : handles_) {
         if (handle->index_ == collection) {
             handle->receive(report);
@@ -117,6 +131,7 @@ void UsbDevice::disconnect() {
     {
         const std::lock_guard lock(mutex_);
         plugged_ = false;
+        reports_.clear();
         for (HidHandle* handle : handles_) {
             handle->refusal_ = Status::Removed;
             handle->finish_all(Status::Removed);
@@ -156,7 +171,11 @@ HidHandle::RequestId HidHandle::begin_read(size_t capacity, Completion done) {
     if (const Status status = check_read(capacity); status != Status::Ok) {
         done({status});
     } else if (reports_.empty()) {
-        pending_.push_back({id, true, std::move(done)});
+        if (std::optional<Bytes> report = device_->unprompted_report(index_)) {
+            done({Status::Ok, report->size(), std::move(*report)});
+        } else {
+            pending_.push_back({id, true, std::move(done)});
+        }
     } else {
         done({Status::Ok, reports_.front().size(), reports_.front()});
         reports_.pop_front();
@@ -192,12 +211,32 @@ bool HidHandle::cancel_all() {
     return finish_all(Status::Cancelled);
 }
 
-void HidHandle::shut() {
+Transfer HidHandle::get_report(ReportType type, const Bytes& request) {
     const std::lock_guard lock(device_->mutex_);
-    if (refusal_ == Status::Ok) {
-        refusal_ = Status::Cancelled;
+    if (refusal_ != Status::Ok) {
+        return {refusal_};
     }
-    finish_all(Status::Cancelled);
+    if (request.empty() || !collection_.declares(type, request[0])) {
+        return {Status::Refused};
+    }
+    Bytes report = {request[0]};
+    if (const auto held = device_->reports_.find({index_, type, request[0]}); held != device_->reports_.end()) {
+        report = held->second;
+    }
+    report.resize(collection_.length(type));
+    return {Status::Ok, report.size(), report};
+}
+
+Status HidHandle::set_feature(const Bytes& report) {
+    const std::lock_guard lock(device_->mutex_);
+    if (refusal_ != Status::Ok) {
+        return refusal_;
+    }
+    if (report.empty() || !collection_.declares(ReportType::Feature, report[0])) {
+        return Status::Refused;
+    }
+    device_->reports_[{index_, ReportType::Feature, report[0]}] = report;
+    return Status::Ok;
 }
 
 Transfer HidHandle::read(size_t capacity, std::optional<std::chrono::milliseconds> timeout) {
@@ -246,8 +285,7 @@ Status HidHandle::check_write(const Bytes& report) {
         return violate("write of " + std::to_string(report.size()) + " bytes where output reports have " +
                        std::to_string(collection_.output_length));
     }
-    const auto& ids = collection_.output_report_ids;
-    if (std::find(ids.begin(), ids.end(), report[0]) == ids.end()) {
+    if (!collection_.declares(ReportType::Output, report[0])) {
         return violate("write of the undeclared report id " + std::to_string(report[0]));
     }
     return device_->take_fault(Fault::WriteFails) ? Status::Failed : Status::Ok;

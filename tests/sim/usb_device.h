@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace sim {
@@ -36,15 +37,21 @@ struct ButtonCap {
 };
 
 /// One top-level HID collection; the system shows each as an interface of its own.
-/// Lengths count the report id.
+/// Lengths count the report id. A collection that declares no report ids of a type has one report of that type, whose
+/// id byte is 0.
 struct Collection {
     uint16_t usage_page = 0;
     uint16_t usage = 0;
     size_t input_length = 0;
     size_t output_length = 0;
     size_t feature_length = 0;
+    std::vector<uint8_t> input_report_ids = {};
     std::vector<uint8_t> output_report_ids = {};
+    std::vector<uint8_t> feature_report_ids = {};
     std::vector<ButtonCap> buttons = {};
+
+    bool declares(ReportType type, uint8_t report_id) const;
+    size_t length(ReportType type) const;
 };
 
 enum class Flow { Render, Capture };
@@ -73,6 +80,7 @@ enum class Status {
     Removed,
     Failed,   ///< An injected fault.
     Invalid,  ///< The request broke a rule, which is also recorded as a violation.
+    Refused,  ///< The device has no such report.
 };
 
 /// The end of one read or write.
@@ -135,6 +143,10 @@ protected:
     /// The device has been unplugged and forgets what it was doing.
     virtual void on_power_lost() {}
 
+    /// What the device says unasked to a read that finds no report waiting; without it the read waits. Runs under
+    /// the device's lock, so it must not call the device.
+    virtual std::optional<Bytes> unprompted_report(size_t /*collection*/) { return std::nullopt; }
+
 private:
     friend class Desk;
     friend class HidHandle;
@@ -152,6 +164,8 @@ private:
     std::list<HidHandle*> handles_;
     std::map<Fault, size_t> faults_;
     std::vector<std::string> violations_;
+    // The latest input report of each id, and each feature report that has been set, until the power is lost.
+    std::map<std::tuple<size_t, ReportType, uint8_t>, Bytes> reports_;
 };
 
 /// One opened collection, with its own queue of input reports. Once the device is unplugged every
@@ -187,8 +201,12 @@ public:
     /// False when nothing was pending.
     bool cancel_all();
 
-    /// Cancels what is pending and whatever is begun later.
-    void shut();
+    // The control pipe, on which the host names a report by the id in its first byte. The report has the length of
+    // its type; an id that the collection does not declare is `Refused`.
+
+    /// The device's current report: the latest input report of that id, or the feature report last set.
+    Transfer get_report(ReportType type, const Bytes& request);
+    Status set_feature(const Bytes& report);
 
     // The same transfers, blocking; an empty timeout waits without limit.
     Transfer read(size_t capacity, std::optional<std::chrono::milliseconds> timeout);
@@ -219,7 +237,7 @@ private:
     const std::shared_ptr<UsbDevice> device_;
     const size_t index_;
     const Collection collection_;
-    Status refusal_ = Status::Ok;  // What every request gets once the handle is removed or shut.
+    Status refusal_ = Status::Ok;  // What every request gets once the handle is removed.
     RequestId last_id_ = 0;
     std::deque<Bytes> reports_;
     std::list<Request> pending_;

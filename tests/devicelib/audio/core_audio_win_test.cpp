@@ -126,10 +126,26 @@ TEST_F(CoreAudioTest, ASidetoneNeedsAVolumeAndAMuteBetweenTwoJacks) {
     EXPECT_FALSE(log.contains("error"));
 }
 
-TEST_F(CoreAudioTest, ATopologyWithALoopCostsOnlyItsEndpoint) {
-    EXPECT_EQ(add(windows.add({.parts = {{Kind::Jack, {1}}, {Kind::Sum, {2, 2}}, {Kind::Volume, {1}}}})),
-              result_e::GenericFailure);
-    EXPECT_TRUE(log.contains("failed to create endpoint: Failed to create endpoint topology"));
+TEST_F(CoreAudioTest, ATopologyWithAPathOfMoreThan100PartsOrALoopCostsOnlyItsEndpoint) {
+    const auto chain = [](std::size_t length) {
+        std::vector<sim::AudioPart> parts = {{Kind::Jack, {1}}};
+        while (parts.size() < length - 1) {
+            parts.push_back({Kind::Sum, {parts.size() + 1}});
+        }
+        parts.push_back({Kind::Stream});
+        return parts;
+    };
+    attach({.friendly_name = L"100", .parts = chain(100)});
+    EXPECT_FALSE(log.contains("error"));
+
+    const std::vector<sim::AudioPart> loop = {{Kind::Jack, {1}}, {Kind::Sum, {2, 2}}, {Kind::Volume, {1}}};
+    for (const auto& [name, parts] : {std::pair{L"101", chain(101)}, {L"loop", loop}}) {
+        log.lines().take();
+        EXPECT_EQ(add(windows.add({.friendly_name = name, .parts = parts})), result_e::GenericFailure) << name;
+        EXPECT_TRUE(log.contains("a path of the topology has more than 100 nodes"));
+        EXPECT_TRUE(log.contains("failed to create endpoint: Failed to create endpoint topology"));
+    }
+    EXPECT_TRUE(device->has_control(RenderVolume));
 }
 
 TEST_F(CoreAudioTest, WhicheverCallFailsTheEndpointIsWholeOrAbsentAndNothingLeaks) {

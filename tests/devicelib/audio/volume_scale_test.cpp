@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 
 namespace norv::ruvo::audio {
 namespace {
@@ -39,9 +40,31 @@ TEST(VolumeScale, NeedsARangeToComputeWith) {
 }
 
 TEST(VolumeScale, AFractionRoundsToTheNearestPercent) {
-    EXPECT_EQ(fraction_to_percent(0.256f), 26);
-    EXPECT_EQ(fraction_to_percent(0.254f), 25);
-    EXPECT_EQ(fraction_to_percent(0.125f), 13);
+    const std::pair<float, int> cases[] = {
+        {0.256f, 26},
+        {0.254f, 25},
+        // Exact halves go away from zero.
+        {0.125f, 13},
+        {0.375f, 38},
+        {0.625f, 63},
+        {0.875f, 88},
+        // Each of these lies a little below its half as a float, and a little above it as a float times 100.
+        {0.005f, 0},
+        {0.015f, 1},
+        {0.145f, 14},
+        {0.505f, 50},
+        {0.965f, 96},
+        // While these lie a little above it.
+        {0.025f, 3},
+        {0.995f, 100},
+        {-0.5f, 0},
+        {1.5f, 100},
+        {kInfinity, 100},
+        {kNotANumber, 0},
+    };
+    for (const auto& [fraction, percent] : cases) {
+        EXPECT_EQ(fraction_to_percent(fraction), percent) << fraction;
+    }
 }
 
 }  // namespace

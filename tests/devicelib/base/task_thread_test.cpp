@@ -21,12 +21,20 @@ void await(const std::atomic<bool>& flag) {
     EXPECT_TRUE(test::wait_until([&] { return flag.load(); }));
 }
 
+/// Waits until `thread` is told to stop or its body has ended, for a limited time: a wake-up that never comes fails
+/// the test, where waiting for ever would hang it.
+void await_stop(const TaskThread& thread) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(thread.wait_for_stop(test::kPatience));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, test::kPatience) << "Nothing woke the waiting thread.";
+}
+
 TEST(TaskThread, RunsOneBodyAtATimeUnderItsName) {
     test::Recorder<std::wstring> names;
     TaskThread thread(L"first");
     TaskThread::Body body = [&] {
         names.add(std::wstring(current_task_name()));
-        EXPECT_TRUE(thread.wait_for_stop(forever));
+        await_stop(thread);
     };
     EXPECT_FALSE(thread.is_active());
     ASSERT_TRUE(thread.start(TaskThread::Body(body)));
@@ -41,6 +49,7 @@ TEST(TaskThread, RunsOneBodyAtATimeUnderItsName) {
     thread.stop();
 
     EXPECT_FALSE(thread.is_active());
+    EXPECT_TRUE(thread.wait_for_stop(forever));
     EXPECT_EQ(names.all(), (std::vector<std::wstring>{L"first", L"second"}));
     EXPECT_EQ(current_task_name(), L"");
 }
@@ -50,7 +59,7 @@ TEST(TaskThread, ABodyThatReturnsOrThrowsLeavesItStoppedAndRestartable) {
     TaskThread::Body bodies[] = {[] {}, [] { throw std::runtime_error("failed"); }, [] { throw 42; }, nullptr};
     for (TaskThread::Body& body : bodies) {
         ASSERT_TRUE(thread.start(std::move(body)));
-        EXPECT_TRUE(thread.wait_for_stop(forever));
+        await_stop(thread);
     }
     thread.join();
     EXPECT_FALSE(thread.is_active());
@@ -62,9 +71,11 @@ TEST(TaskThread, StopWakesItInItsQueueAndARestartResumesTheWork) {
     TaskThread thread(L"worker", queue.get_sync_token());
     const auto drain = [&] {
         while (!thread.stop_requested()) {
-            if (const Action action = queue.get_next_action()) {
+            const auto start = std::chrono::steady_clock::now();
+            if (const Action action = queue.get_next_action(test::kPatience)) {
                 action();
             }
+            EXPECT_LT(std::chrono::steady_clock::now() - start, test::kPatience) << "Nothing woke the queue.";
         }
     };
     thread.start(drain);
@@ -84,7 +95,7 @@ TEST(TaskThread, EveryCallerOfStopWaitsForTheBody) {
         std::atomic<bool> finished = false;
         TaskThread thread(L"worker");
         thread.start([&] {
-            thread.wait_for_stop(forever);
+            await_stop(thread);
             std::this_thread::sleep_for(1ms);
             finished = true;
         });
@@ -138,7 +149,7 @@ TEST(TaskThread, ABodyMayStopOrDestroyItWhileAnotherThreadJoinsIt) {
     auto owner = std::make_unique<TaskThread>(L"worker");
     TaskThread& thread = *owner;
     thread.start([&] {
-        thread.wait_for_stop(forever);
+        await_stop(thread);
         thread.stop();
         EXPECT_FALSE(thread.start([] {}));
         owner.reset();
@@ -159,7 +170,7 @@ TEST(TaskThread, ABodyThatStoppedItselfAndItsSuccessorDoNotAffectEachOther) {
         EXPECT_TRUE(thread.stop_requested());
     });
     await(stopped);
-    EXPECT_TRUE(thread.start([&] { thread.wait_for_stop(forever); }));
+    EXPECT_TRUE(thread.start([&] { await_stop(thread); }));
     restarted = true;
     TaskThread::join_detached_threads();
     EXPECT_FALSE(thread.stop_requested());

@@ -113,6 +113,13 @@ TEST_F(HidCallControl, AReadWithoutLimitEndsOnCancellationOrRemoval) {
         }
         EXPECT_EQ(result.get(), expected);
     }
+
+    // A cancelled channel refuses what follows without asking the device, which it does not see go either.
+    connect();
+    channel->cancel_io();
+    desk.unplug(headset);
+    EXPECT_EQ(receive(0ms), -4002);
+    EXPECT_EQ(channel->send_output(0x02, 200ms), result_e::IoAborted);
 }
 
 TEST_F(HidCallControl, AWriteGivesUpAfterItsTimeout) {

@@ -14,6 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using sim::Bytes;
+using std::chrono::milliseconds;
 using testing::ElementsAre;
 
 Bytes block(Bytes head) {
@@ -83,24 +84,46 @@ TEST_F(KelProtocol, AnInvalidCommandInThePastIsOnlyLogged) {
 TEST_F(KelProtocol, ClampsTimesToWhatTheirFieldsHold) {
     constexpr color_t first{1, 2, 3};
     constexpr color_t second{4, 5, 6};
-    protocol->set_led_lights({first, second, led_mode_e::Flash, 0x0A0B0C0D, 20ms, 65535ms});
-    EXPECT_FALSE(log.contains("error"));
-    protocol->set_led_lights({first, second, led_mode_e::Flash, 0, 19ms, 70000ms});
-    protocol->set_led_lights({first, second, led_mode_e::Flash, 0, 65536ms, -1ms});
-    protocol->set_led_lights({first, second, led_mode_e::Breath, 0x100000000ms});
-    protocol->set_led_lights({first, second, led_mode_e::Breath, -1ms});
-    protocol->play_ringtone({2, play_mode_e::Timed, 0x100000000ms});
-    protocol->play_ringtone({2, play_mode_e::Timed, -1ms});
+    // The error lines that one request causes, in their order; a ringtone's duration is clamped as it is made.
+    const auto errors_of = [&](const std::function<void()>& send) {
+        log.lines().take();
+        send();
+        std::vector<std::string> errors;
+        for (std::string& line : log.lines().take()) {
+            if (line.starts_with("error")) {
+                errors.push_back(std::move(line));
+            }
+        }
+        return errors;
+    };
+    const auto flash = [&](milliseconds on, milliseconds off) {
+        return errors_of([&] { protocol->set_led_lights({first, second, led_mode_e::Flash, 0x0A0B0C0D, on, off}); });
+    };
+    const auto breathe = [&](milliseconds time) {
+        return errors_of([&] { protocol->set_led_lights({first, second, led_mode_e::Breath, time}); });
+    };
+    const auto ring = [&](milliseconds time) {
+        return errors_of([&] { protocol->play_ringtone({2, play_mode_e::Timed, time}); });
+    };
+    const auto line = [](const char* text) { return testing::EndsWith(std::string("]: ") + text); };
+
+    EXPECT_THAT(flash(20ms, 65535ms), ElementsAre());
+    // Both upper limits are told before both lower ones.
+    EXPECT_THAT(flash(19ms, 70000ms), ElementsAre(line("KEL flash off time exceeds limit: 65535 ms"),
+                                                  line("KEL flash on time must be >= 20 ms")));
+    EXPECT_THAT(flash(65536ms, -1ms), ElementsAre(line("KEL flash on time exceeds limit: 65535 ms"),
+                                                  line("KEL flash off time must be >= 20 ms")));
+    EXPECT_THAT(breathe(0x100000000ms), ElementsAre(line("KEL breath duration exceeds limit: 4294967295 ms")));
+    EXPECT_THAT(breathe(-1ms), ElementsAre(line("KEL breath duration must be positive, >= 0 ms")));
+    EXPECT_THAT(ring(0x100000000ms), ElementsAre(line("KEL Play Ringtone duration exceeds limit: 4294967295 ms")));
+    EXPECT_THAT(ring(-1ms), ElementsAre(line("KEL Play Ringtone duration must be positive, >= 0 ms")));
     EXPECT_THAT(light->packets().all(),
                 ElementsAre(block({1, 18, 2, 1, 2, 3, 4, 5, 6, 2, 0x0D, 0x0C, 0x0B, 0x0A, 20, 0, 0xFF, 0xFF}),
-                            block({1, 18, 2, 1, 2, 3, 4, 5, 6, 2, 0, 0, 0, 0, 20, 0, 0xFF, 0xFF}),
-                            block({1, 18, 2, 1, 2, 3, 4, 5, 6, 2, 0, 0, 0, 0, 0xFF, 0xFF, 20, 0}),
+                            block({1, 18, 2, 1, 2, 3, 4, 5, 6, 2, 0x0D, 0x0C, 0x0B, 0x0A, 20, 0, 0xFF, 0xFF}),
+                            block({1, 18, 2, 1, 2, 3, 4, 5, 6, 2, 0x0D, 0x0C, 0x0B, 0x0A, 0xFF, 0xFF, 20, 0}),
                             block({1, 18, 2, 1, 2, 3, 4, 5, 6, 3, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}),
                             block({1, 18, 2, 1, 2, 3, 4, 5, 6, 3}), block({1, 9, 4, 2, 3, 0xFF, 0xFF, 0xFF, 0xFF}),
                             block({1, 9, 4, 2, 3})));
-    EXPECT_TRUE(log.contains("KEL flash on time must be >= 20 ms"));
-    EXPECT_TRUE(log.contains("KEL flash off time exceeds limit: 65535 ms"));
-    EXPECT_TRUE(log.contains("KEL breath duration exceeds limit: 4294967295 ms"));
 }
 
 TEST_F(KelProtocol, TurnsBadAnswersIntoResults) {
@@ -156,15 +179,14 @@ TEST_F(KelProtocol, DiscardsOldInputBeforeARequest) {
 }
 
 TEST_F(KelProtocol, GivesUpOnADeviceThatNeverFallsSilent) {
-    struct Babbler : sim::Channel {
-        using Channel::Channel;
-        result_e recv_data(uint8_t*, size_t, size_t& received, transfer_timeout_t) override {
-            received = 1;
-            return result_e::Success;
-        }
-    };
-    protocol = std::make_unique<Protocol>(std::make_shared<Babbler>(*light, sim::Light::kProtocol));
-    EXPECT_EQ(set_volume(), result_e::CommandUnexpectedPacket);
+    light->keep_talking(block({1, 4, 2}));  // Would be an answer to another request.
+    auto exchange = std::async(std::launch::async, [&] { return set_volume(); });
+    const bool ended = exchange.wait_for(60s) == std::future_status::ready;
+    light->keep_talking(std::nullopt);  // Lets a drain without limit end, so that the test can.
+    ASSERT_TRUE(ended) << "The drain did not give up.";
+    EXPECT_EQ(exchange.get(), result_e::Success);
+    EXPECT_TRUE(log.contains("KEL empty recv buffer cnt: 512 "));
+    EXPECT_EQ(light->packets().count(), 1u);
 }
 
 TEST_F(KelProtocol, ReadsUpTo25BlocksWithoutSendingAgain) {

@@ -85,12 +85,18 @@ TEST(ProductTables, RolesBelongToNormalProductIds) {
 }
 
 TEST(ProductTables, RebootGroupsJoinProductsOfOneRole) {
-    ASSERT_EQ(get_reboot_pid_groups().size(), 4u);
+    std::vector<std::vector<std::uint16_t>> groups;
     for (const auto group : get_reboot_pid_groups()) {
+        std::vector<std::uint16_t>& products = groups.emplace_back();
         for (const usb_id_t& id : group) {
+            EXPECT_EQ(id, (usb_id_t{build_settings::usb_vendor_id, id.product_id, 0}));
             EXPECT_EQ(get_product_role(id.product_id), device_role_e::Dongle) << id.product_id;
+            products.push_back(id.product_id);
         }
     }
+    // 0xFF81 is one product with either of two others, which are not one product with each other.
+    EXPECT_THAT(groups, ElementsAre(ElementsAre(0x002D, 0x008E, 0xFF81), ElementsAre(0x0382, 0x0383, 0xFF81),
+                                    ElementsAre(0x0189, 0x018A), ElementsAre(0x010E, 0x010F)));
 }
 
 TEST(ProductTables, FindsAProductByItsWholeName) {

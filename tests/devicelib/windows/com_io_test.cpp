@@ -34,13 +34,17 @@ TEST_F(ComIOTest, TheLineIsConfiguredWhateverItWasBefore) {
     for (const int filling : {0x00, 0xFF}) {
         std::memset(&port->line, filling, sizeof(port->line));
         std::memset(&port->timeouts, filling, sizeof(port->timeouts));
+        // A port holds only what it could be set to.
+        port->line.XonChar = 0x11;
+        port->line.XoffChar = 0x13;
         const ComIO io(path, 64);
 
         const DCB& line = port->line;
         EXPECT_THAT((std::array<DWORD, 4>{line.BaudRate, line.ByteSize, line.Parity, line.StopBits}),
                     ElementsAre(115200, 8, 0, 0));
         EXPECT_EQ(flags() & 0x7FFF, 0x1097u);
-        EXPECT_EQ(static_cast<uint8_t>(line.XonChar), filling);
+        EXPECT_EQ(static_cast<uint8_t>(line.EofChar), filling);
+        EXPECT_EQ(line.XonChar, 0x11);
         EXPECT_THAT((std::bit_cast<std::array<DWORD, 5>>(port->timeouts)), ElementsAre(20, 0, 0, 0, 0));
     }
 }
@@ -52,12 +56,13 @@ TEST_F(ComIOTest, ThePortsInterfaceGivesAChannelThatCarriesBytes) {
     EXPECT_EQ(io->get_input_report_length(), 4u);
     EXPECT_EQ(io->get_output_report_length(), 0u);
 
-    std::array<uint8_t, 4> bytes{1, 2, 3, 4};
+    // Eight data bits come back whole, and a read ends once the line has fallen silent, not only when it is full.
+    std::array<uint8_t, 4> bytes{0x81, 0xFF, 0x7E, 4};
     size_t count = 0;
     EXPECT_EQ(io->send_data(bytes.data(), 3, count, test::kPatience), result_e::Success);
     EXPECT_EQ(io->recv_data(bytes.data(), 4, count, test::kPatience), result_e::Success);
     EXPECT_EQ(count, 3u);
-    EXPECT_THAT(bytes, ElementsAre(1, 2, 3, 0));
+    EXPECT_THAT(bytes, ElementsAre(0x81, 0xFF, 0x7E, 0));
     EXPECT_EQ(io->recv_data(bytes.data(), 4, count, 1ms), result_e::IoTimedOut);
 }
 

@@ -169,19 +169,23 @@ TEST_P(TransferTest, AnyOtherFailureCostsOneTransfer) {
 
 class HidChannelTest : public test::MachineTest {
 protected:
-    HidChannelTest() {
-        const sim::Collection collection{
-            .input_length = 4,
-            .output_length = 3,
-            .feature_length = 2,
-            .output_report_ids = {6},
-            .buttons = {{sim::ReportType::Input, 0xFF13, 0x20, 5}, {sim::ReportType::Output, 0xFF13, 0x20, 6}}};
-        desk.plug(std::make_shared<sim::UsbDevice>(sim::Description{.product = L"Pad", .collections = {collection}}));
-    }
+    HidChannelTest() { desk.plug(pad); }
 
     static std::array<size_t, 3> lengths(const HIDDeviceIO& io) {
         return {io.get_input_report_length(), io.get_output_report_length(), io.get_feature_report_length()};
     }
+
+    // Input report 5, output report 6 and feature reports 7 and 8.
+    const std::shared_ptr<sim::UsbDevice> pad = std::make_shared<sim::UsbDevice>(sim::Description{
+        .product = L"Pad",
+        .collections = {
+            {.input_length = 4,
+             .output_length = 3,
+             .feature_length = 2,
+             .input_report_ids = {5},
+             .output_report_ids = {6},
+             .feature_report_ids = {7, 8},
+             .buttons = {{sim::ReportType::Input, 0xFF13, 0x20, 5}, {sim::ReportType::Output, 0xFF13, 0x20, 6}}}}});
 };
 
 TEST_F(HidChannelTest, TheCollectionTellsItsLengthsReportIdsAndStrings) {
@@ -199,16 +203,28 @@ TEST_F(HidChannelTest, TheCollectionTellsItsLengthsReportIdsAndStrings) {
     std::wstring text;
     EXPECT_EQ(io.get_indexed_string(text, sim::kProductString), Success);
     EXPECT_EQ(io.get_indexed_string(text, 9), InvalidParameter);
+    machine.calls.fail("HidD_GetIndexedString", ERROR_SUCCESS);
+    EXPECT_EQ(io.get_indexed_string(text, sim::kProductString), IoError);
+    machine.calls.fail("HidD_GetIndexedString", ERROR_DEVICE_REMOVED);
+    EXPECT_EQ(io.get_indexed_string(text, sim::kProductString), DeviceRemoved);
     EXPECT_EQ(text, L"Pad");
 }
 
-TEST_F(HidChannelTest, FeatureReportsAreSetAndRead) {
+TEST_F(HidChannelTest, EachFeatureReportIsSetAndReadUnderItsOwnId) {
     PDeviceIO io(last_collection(), false);
     const Report set{7, 42};
-    Report read{7, 0};
     EXPECT_EQ(io.set_feature(set.data(), set.size()), Success);
+    Report other{8, 0xEE};
+    EXPECT_EQ(io.get_feature(other.data(), other.size()), Success);
+    EXPECT_THAT(other, ElementsAre(8, 0));
+    Report read{7, 0};
     EXPECT_EQ(io.get_feature(read.data(), read.size()), Success);
     EXPECT_EQ(read, set);
+
+    Report undeclared{5, 1};
+    EXPECT_EQ(io.set_feature(undeclared.data(), undeclared.size()), InvalidParameter);
+    EXPECT_EQ(io.get_feature(undeclared.data(), undeclared.size()), InvalidParameter);
+    EXPECT_THAT(undeclared, ElementsAre(5, 1));
 
     machine.calls.fail("HidD_GetFeature", ERROR_SUCCESS);
     EXPECT_EQ(io.get_feature(read.data(), read.size()), IoError);
@@ -224,13 +240,18 @@ TEST_F(HidChannelTest, ReportsCanTravelOnTheControlPipe) {
         }
     } io(last_collection());
 
-    std::array<uint8_t, 4> report{6, 1, 2, 3};
+    std::array<uint8_t, 4> report{6, 1, 2, 0xEE};
     size_t count = 0;
     EXPECT_EQ(io.send_output_report(report.data(), 3, count, 0ms), Success);
     EXPECT_EQ(count, 3u);
-    EXPECT_EQ(io.recv_input_report(report.data(), 4, count, 0ms), Success);
-    EXPECT_THAT(report, ElementsAre(6, 0, 0, 0));
     EXPECT_EQ(machine.calls.count("HidD_SetOutputReport"), 1u);
+
+    // The device answers with its current input report, which nobody has read from the interrupt pipe.
+    pad->send_report(0, {5, 9, 8, 7});
+    EXPECT_EQ(io.recv_input_report(report.data(), 4, count, 0ms), InvalidParameter);
+    report[0] = 5;
+    EXPECT_EQ(io.recv_input_report(report.data(), 4, count, 0ms), Success);
+    EXPECT_THAT(report, ElementsAre(5, 9, 8, 7));
 }
 
 TEST_F(HidChannelTest, AFailureWhileOpeningThrowsAndLeavesNothingOpen) {

@@ -1,6 +1,9 @@
 #include "tests/sim/channel/channel.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 
 #include "devicelib/base/exception.h"
 
@@ -21,6 +24,7 @@ result_e to_result(Status status) {
     case Status::Removed:
         return result_e::DeviceRemoved;
     case Status::Invalid:
+    case Status::Refused:
         return result_e::InvalidParameter;
     default:
         return result_e::IoError;
@@ -43,22 +47,60 @@ Channel::Channel(UsbDevice& device, size_t collection) : handle_(device.open(col
 }
 
 result_e Channel::send_data(const uint8_t* data, size_t size, size_t& transferred, transfer_timeout_t timeout) {
-    const Transfer transfer = handle_->write(Bytes(data, data + size), timeout);
-    transferred = transfer.size;
-    return to_result(transfer.status);
+    const Bytes report(data, data + size);
+    const Transfer written =
+        transfer([&](HidHandle::Completion done) { return handle_->begin_write(report, std::move(done)); }, timeout);
+    transferred = written.size;
+    return to_result(written.status);
 }
 
 result_e Channel::recv_data(uint8_t* buffer, size_t size, size_t& transferred, transfer_timeout_t timeout) {
     std::fill_n(buffer, size, 0);
-    const Transfer transfer = handle_->read(size, timeout);
-    std::copy(transfer.data.begin(), transfer.data.end(), buffer);
-    transferred = transfer.size;
-    return to_result(transfer.status);
+    const Transfer read =
+        transfer([&](HidHandle::Completion done) { return handle_->begin_read(size, std::move(done)); }, timeout);
+    std::copy(read.data.begin(), read.data.end(), buffer);
+    transferred = read.size;
+    return to_result(read.status);
 }
 
 result_e Channel::cancel_io() {
-    handle_->shut();
+    cancelled_ = true;
+    handle_->cancel_all();
     return result_e::Success;
+}
+
+Transfer Channel::transfer(const std::function<HidHandle::RequestId(HidHandle::Completion)>& begin,
+                           transfer_timeout_t timeout) {
+    if (cancelled_) {
+        return {Status::Cancelled};
+    }
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::optional<Transfer> outcome;
+    const HidHandle::RequestId id = begin([&](const Transfer& transfer) {
+        const std::lock_guard lock(mutex);
+        outcome = transfer;
+        finished.notify_one();
+    });
+    // A cancel may have come between the look at the flag and the start, and found nothing pending to end.
+    if (cancelled_) {
+        handle_->cancel(id);
+    }
+
+    std::unique_lock lock(mutex);
+    const auto is_finished = [&] { return outcome.has_value(); };
+    if (!timeout) {
+        finished.wait(lock, is_finished);
+    } else if (!finished.wait_for(lock, *timeout, is_finished)) {
+        lock.unlock();
+        // Once `cancel` has returned the request is over; when it was still pending, it has timed out.
+        const bool timed_out = handle_->cancel(id) && !cancelled_;
+        lock.lock();
+        if (timed_out) {
+            return {Status::TimedOut};
+        }
+    }
+    return std::move(*outcome);
 }
 
 result_e Channel::get_report_id_for_usage(hid_report_type_e type, uint16_t usage_page, uint16_t usage,

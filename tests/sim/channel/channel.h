@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "devicelib/io/device_io.h"
@@ -7,7 +9,9 @@
 
 namespace sim {
 
-/// One collection of a simulated device as a channel of the library, with no operating system in between.
+/// One collection of a simulated device as a channel of the library, with no operating system in between. The handle
+/// below it cancels only the requests that are pending, as `CancelIoEx` does; refusing every later transfer is the
+/// channel's own promise, kept the way the Windows channel keeps it.
 class Channel : public norv::ruvo::DeviceIO {
 public:
     using result_e = norv::ruvo::result_e;
@@ -34,14 +38,18 @@ public:
     result_e get_report_id_for_usage(norv::ruvo::hid_report_type_e type, uint16_t usage_page, uint16_t usage,
                                      uint8_t& report_id) override;
 
-    // The simulated devices have none of these.
+    // Nothing asks a native build for these.
     result_e set_feature(const void*, size_t) override { return result_e::NotImplemented; }
     result_e get_feature(void*, size_t) override { return result_e::NotImplemented; }
     result_e get_report_descriptor(std::vector<uint8_t>&) override { return result_e::NotImplemented; }
     result_e get_indexed_string(std::wstring&, uint32_t) override { return result_e::NotImplemented; }
 
 private:
+    Transfer transfer(const std::function<HidHandle::RequestId(HidHandle::Completion)>& begin,
+                      transfer_timeout_t timeout);
+
     const std::unique_ptr<HidHandle> handle_;
+    std::atomic<bool> cancelled_ = false;
 };
 
 }  // namespace sim

@@ -381,7 +381,15 @@ private:
     const std::vector<std::size_t> parts_;
 };
 
+/// Far more lists than a walk of a real topology needs. A walk that goes on fails here, before it exhausts the stack
+/// or the time of the test.
+constexpr std::size_t kMaxPartsListedInOneWalk = 300;
+
 HRESULT Part::list_neighbours(bool away_from_endpoint, IPartsList** parts) {
+    if (++endpoint_->parts_listed > kMaxPartsListedInOneWalk) {
+        state_.violations.insert("IPart: the topology was walked without end");
+        return E_FAIL;
+    }
     std::vector<std::size_t> neighbours = description().next;
     if (!away_from_endpoint) {
         neighbours.clear();
@@ -402,8 +410,10 @@ public:
         return call(__func__, [&] { return answer(count, 1); });
     }
     COM_METHOD GetConnector(UINT index, IConnector** connector) override {
-        return call(__func__,
-                    [&] { return index == 0 ? make<Part>(connector, subject(kEndpointConnector)) : E_INVALIDARG; });
+        return call(__func__, [&] {
+            endpoint_->parts_listed = 0;
+            return index == 0 ? make<Part>(connector, subject(kEndpointConnector)) : E_INVALIDARG;
+        });
     }
     COM_METHOD GetSubunitCount(UINT*) override { return unsupported(__func__); }
     COM_METHOD GetSubunit(UINT, ISubUnit**) override { return unsupported(__func__); }

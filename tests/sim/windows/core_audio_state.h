@@ -29,6 +29,9 @@ struct EndpointState {
     EndpointModel model;
     bool present = true;
     std::map<std::size_t, AudioLevel> levels = {};
+
+    /// Parts listed since the topology's connector was last handed out, which starts a walk.
+    std::size_t parts_listed = 0;
 };
 
 using EndpointPtr = std::shared_ptr<EndpointState>;

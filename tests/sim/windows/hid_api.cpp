@@ -21,6 +21,7 @@ DWORD to_error(Status status) {
     case Status::Removed:
         return ERROR_DEVICE_NOT_CONNECTED;
     case Status::Invalid:
+    case Status::Refused:
         return ERROR_INVALID_PARAMETER;
     default:
         return ERROR_GEN_FAILURE;
@@ -46,7 +47,6 @@ struct HidFile : File {
     bool cancel_all() override { return handle->cancel_all(); }
 
     const std::unique_ptr<HidHandle> handle;
-    Bytes feature;  ///< The feature report reads back what was last set.
 };
 
 BOOLEAN WINAPI get_attributes(HANDLE handle, PHIDD_ATTRIBUTES attributes) {
@@ -96,11 +96,11 @@ BOOLEAN WINAPI get_indexed_string(HANDLE handle, ULONG index, PVOID buffer, ULON
     return get_string("HidD_GetIndexedString", handle, index, buffer, size);
 }
 
-/// For the functions that transfer one report on the control pipe.
-std::shared_ptr<HidFile> enter_with_report(const char* function, HANDLE handle, ULONG size,
-                                           size_t Collection::*length) {
+/// For the functions that transfer one report on the control pipe. The buffer has the length that the collection's
+/// capabilities give for the type, whichever report its first byte names.
+std::shared_ptr<HidFile> enter_with_report(const char* function, HANDLE handle, ULONG size, ReportType type) {
     auto file = enter_with<HidFile>(function, handle);
-    if (file && (size == 0 || size != file->handle->collection().*length)) {
+    if (file && (size == 0 || size != file->handle->collection().length(type))) {
         machine().calls.violate(function, "not the length of the report");
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -108,39 +108,49 @@ std::shared_ptr<HidFile> enter_with_report(const char* function, HANDLE handle, 
     return file;
 }
 
-BOOLEAN WINAPI set_feature(HANDLE handle, PVOID report, ULONG size) {
-    const auto file = enter_with_report("HidD_SetFeature", handle, size, &Collection::feature_length);
-    if (file) {
-        file->feature.assign(static_cast<uint8_t*>(report), static_cast<uint8_t*>(report) + size);
-    }
-    return file != nullptr;
+Bytes copy_of(PVOID report, ULONG size) {
+    const auto* bytes = static_cast<const uint8_t*>(report);
+    return {bytes, bytes + size};
 }
 
-BOOLEAN WINAPI get_feature(HANDLE handle, PVOID report, ULONG size) {
-    const auto file = enter_with_report("HidD_GetFeature", handle, size, &Collection::feature_length);
-    if (file) {
-        std::ranges::copy(file->feature, static_cast<uint8_t*>(report));
-    }
-    return file != nullptr;
-}
-
-BOOLEAN WINAPI set_output_report(HANDLE handle, PVOID report, ULONG size) {
-    const auto file = enter_with_report("HidD_SetOutputReport", handle, size, &Collection::output_length);
+/// Answers with the device's current report of the id in byte 0.
+BOOLEAN get_report(const char* function, HANDLE handle, PVOID report, ULONG size, ReportType type) {
+    const auto file = enter_with_report(function, handle, size, type);
     if (!file) {
         return FALSE;
     }
-    const auto* bytes = static_cast<uint8_t*>(report);
-    const DWORD error = to_error(file->handle->write({bytes, bytes + size}, std::chrono::seconds(5)).status);
+    const Transfer answer = file->handle->get_report(type, copy_of(report, size));
+    if (answer.status != Status::Ok) {
+        return fail_with(to_error(answer.status));
+    }
+    std::ranges::copy(answer.data, static_cast<uint8_t*>(report));
+    return TRUE;
+}
+
+BOOLEAN WINAPI set_feature(HANDLE handle, PVOID report, ULONG size) {
+    const auto file = enter_with_report("HidD_SetFeature", handle, size, ReportType::Feature);
+    if (!file) {
+        return FALSE;
+    }
+    const DWORD error = to_error(file->handle->set_feature(copy_of(report, size)));
     return error == ERROR_SUCCESS || fail_with(error);
 }
 
-/// The caller names the report in the first byte; nothing is ever pressed in it.
-BOOLEAN WINAPI get_input_report(HANDLE handle, PVOID report, ULONG size) {
-    const auto file = enter_with_report("HidD_GetInputReport", handle, size, &Collection::input_length);
-    if (file) {
-        std::fill_n(static_cast<uint8_t*>(report) + 1, size - 1, 0);
+BOOLEAN WINAPI get_feature(HANDLE handle, PVOID report, ULONG size) {
+    return get_report("HidD_GetFeature", handle, report, size, ReportType::Feature);
+}
+
+BOOLEAN WINAPI set_output_report(HANDLE handle, PVOID report, ULONG size) {
+    const auto file = enter_with_report("HidD_SetOutputReport", handle, size, ReportType::Output);
+    if (!file) {
+        return FALSE;
     }
-    return file != nullptr;
+    const DWORD error = to_error(file->handle->write(copy_of(report, size), std::chrono::seconds(5)).status);
+    return error == ERROR_SUCCESS || fail_with(error);
+}
+
+BOOLEAN WINAPI get_input_report(HANDLE handle, PVOID report, ULONG size) {
+    return get_report("HidD_GetInputReport", handle, report, size, ReportType::Input);
 }
 
 BOOLEAN WINAPI get_preparsed_data(HANDLE handle, PHIDP_PREPARSED_DATA* data) {
