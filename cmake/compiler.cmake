@@ -14,8 +14,16 @@ if(WIN32)
     add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00)
     # Unoptimised test code overflows the section count of an ordinary object file.
     add_compile_options(-Wa,-mbig-obj)
-    # Nothing that is built here may need the compiler's run-time DLLs.
-    add_link_options(-static)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+        # Nothing that is built here needs the compiler's run-time DLLs.
+        add_link_options(-static)
+    else()
+        # i686 GCC unwinds with DWARF-2 tables, and each copy of libgcc knows only the modules registered with it: an
+        # exception crosses from one module into another only where both share libgcc's DLL. A module that keeps its
+        # own copy in a process that loads that DLL cannot even catch its own exceptions. The rest stays inside.
+        add_link_options(-static-libstdc++ -shared-libgcc LINKER:--whole-archive,-l:libwinpthread.a,--no-whole-archive)
+        include(${CMAKE_CURRENT_LIST_DIR}/gcc_runtime.cmake)
+    endif()
 endif()
 
 set(VELK_SANITIZE "" CACHE STRING "Sanitizers of a native build, as for -fsanitize=")

@@ -9,9 +9,12 @@ install(TARGETS velk_callcontrol EXPORT velk_callcontrol
 install(DIRECTORY api/velk DESTINATION include)
 install(DIRECTORY examples DESTINATION .)
 
-# The DLL depends on nothing, so its exported target is all that find_package needs. The version file also turns away
-# a host of the other architecture.
-install(EXPORT velk_callcontrol NAMESPACE velk:: FILE velk_callcontrolConfig.cmake DESTINATION ${package_files})
+# The 32-bit DLL needs the compiler's run-time DLLs, which ship beside it; the 64-bit one depends on nothing. The
+# version file also turns away a host of the other architecture.
+install(FILES ${VELK_RUNTIME_DLL_FILES} DESTINATION bin)
+install(EXPORT velk_callcontrol NAMESPACE velk:: FILE velk_callcontrolTargets.cmake DESTINATION ${package_files})
+configure_file(cmake/velk_callcontrolConfig.cmake.in velk_callcontrolConfig.cmake @ONLY)
+install(FILES "${PROJECT_BINARY_DIR}/velk_callcontrolConfig.cmake" DESTINATION ${package_files})
 write_basic_package_version_file(velk_callcontrolConfigVersion.cmake
     VERSION ${VELK_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/velk_callcontrolConfigVersion.cmake" DESTINATION ${package_files})

@@ -63,11 +63,31 @@ TEST_F(InstalledVersionsInTheRegistry, AreReadAsTextOfAnyTypeUpToTheFirstZeroWit
     }
 }
 
+/// Whether this Windows keeps a 32-bit view of the registry beside its own, as every 64-bit Windows does.
+bool HasTwoRegistryViews() {
+    BOOL wow64 = FALSE;
+    return sizeof(void*) == 8 || (IsWow64Process(GetCurrentProcess(), &wow64) && wow64);
+}
+
 TEST_F(InstalledVersionsInTheRegistry, TheSdkVersionIsAlsoFoundUnderTheOtherViewsPath) {
     test::install({});
+    ASSERT_EQ(RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kSdkKey, KEY_WOW64_32KEY, 0), ERROR_SUCCESS);
     Write(kSdkKeyOfOtherView, KEY_WOW64_64KEY, L"CurrentVersion", REG_SZ, std::wstring(L"10.5.0") + L'\0');
     EXPECT_EQ(ReadSdkVersion(), "10.5.0");
     EXPECT_EQ(ReadCompanionVersion(), "");
+
+    // Only a key that cannot be opened sends the reader to the other path; one without the value does not.
+    test::install({});
+    EXPECT_EQ(ReadSdkVersion(), "");
+
+    // With two views, the other view's path is where the 32-bit view keeps the SDK's key, so the first attempt found
+    // it. With one, that path is a key of its own, which only the second attempt reads.
+    HKEY key = nullptr;
+    const bool separate = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSdkKeyOfOtherView, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY,
+                                        &key) == ERROR_SUCCESS &&
+                          RegQueryValueExW(key, L"CurrentVersion", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    EXPECT_EQ(separate, !HasTwoRegistryViews());
 }
 
 }  // namespace

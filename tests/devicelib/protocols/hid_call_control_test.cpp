@@ -105,7 +105,7 @@ TEST_F(HidCallControl, AReadWithoutLimitEndsOnCancellationOrRemoval) {
         connect();
         auto result = std::async(std::launch::async, [&] { return receive(0ms); });
         ASSERT_TRUE(test::wait_until([&] { return headset->is_being_read(); }));
-        EXPECT_EQ(channel->send_output(0x02, 200ms), result_e::Success);
+        EXPECT_EQ(channel->send_output(0x02, test::kPatience), result_e::Success);
         if (expected == -4002) {
             channel->cancel_io();
         } else {

@@ -8,6 +8,7 @@
 #include "tests/devicelib/thrown_by.h"
 #include "tests/devicelib/windows/machine_fixture.h"
 #include "tests/sim/windows/serial_port.h"
+#include "tests/support/wait.h"
 
 namespace norv::ruvo::windows {
 namespace {
@@ -58,8 +59,8 @@ TEST_F(ComIOTest, ThePortsInterfaceGivesAChannelThatCarriesBytes) {
     // Eight data bits come back whole, and a read ends once the line has fallen silent, not only when it is full.
     std::array<uint8_t, 4> bytes{0x81, 0xFF, 0x7E, 4};
     size_t count = 0;
-    EXPECT_EQ(io->send_data(bytes.data(), 3, count, 1s), result_e::Success);
-    EXPECT_EQ(io->recv_data(bytes.data(), 4, count, 5s), result_e::Success);
+    EXPECT_EQ(io->send_data(bytes.data(), 3, count, test::kPatience), result_e::Success);
+    EXPECT_EQ(io->recv_data(bytes.data(), 4, count, test::kPatience), result_e::Success);
     EXPECT_EQ(count, 3u);
     EXPECT_THAT(bytes, ElementsAre(0x81, 0xFF, 0x7E, 0));
     EXPECT_EQ(io->recv_data(bytes.data(), 4, count, 1ms), result_e::IoTimedOut);

@@ -1,0 +1,15 @@
+# The compiler's run-time DLLs that the 32-bit modules need: libgcc's, which each imports, and the thread library that
+# it imports itself. They ship beside the DLL, and lie beside the programs that are built here.
+set(VELK_RUNTIME_IMPORTS libgcc_s_dw2-1.dll)
+set(VELK_RUNTIME_DLLS ${VELK_RUNTIME_IMPORTS} libwinpthread-1.dll)
+set(VELK_RUNTIME_DLL_FILES "")
+foreach(dll IN LISTS VELK_RUNTIME_DLLS)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll} OUTPUT_VARIABLE file
+        OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    if(NOT IS_ABSOLUTE "${file}" OR NOT EXISTS "${file}")
+        message(FATAL_ERROR "The compiler has no ${dll}.")
+    endif()
+    file(REAL_PATH "${file}" file)
+    list(APPEND VELK_RUNTIME_DLL_FILES "${file}")
+endforeach()
+file(COPY ${VELK_RUNTIME_DLL_FILES} DESTINATION "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
