@@ -108,10 +108,11 @@ void with_library(const Plan& plan, const std::string& name, Witness& witness,
                   const std::function<void(Host&, Devices&)>& use) {
     Dice dice(plan.seed, 1);
     sim::Desk desk;
+    // Each simulated device runs a thread of its own for as long as the desk holds it, so they count from the start.
+    Devices devices(desk, plan, witness, dice);
     const size_t threads = count_threads();
     const Library library = Library::load(plan);
     {
-        Devices devices(desk, plan, witness, dice);
         Host host(library, plan, name, witness);
         use(host, devices);
         note("schedule", "ends");
