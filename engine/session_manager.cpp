@@ -77,6 +77,7 @@ void CSessionManager::Login(const std::string& f_strName, const CSoftphoneEventH
         return;
     }
     l_pSession->loggedIn = m_pHeadsetController != nullptr;
+    const unsigned l_uLogin = ++l_pSession->logins;
     if (l_pSession->listener != nullptr) {
         l_pSession->listener->OnLoginStatus(sdk::LoggedIn);
     } else {
@@ -85,7 +86,9 @@ void CSessionManager::Login(const std::string& f_strName, const CSoftphoneEventH
 
     if (!m_pHeadsetController) {
         m_log.Error("Invalid Headset Controller");
-    } else if (l_pSession->loggedIn) {  // unless the listener has ended the session already
+    } else if (l_pSession->loggedIn && l_pSession->logins == l_uLogin) {
+        // Unless the listener has ended the session, or ended it and begun it anew: that login has introduced the
+        // softphone to the headsets already, and its calls since then would be lost to a second introduction.
         m_pHeadsetController->AddCCEventHandler(l_pSession->softphoneHandler.get(), l_pSession->headsetHandler.get(),
                                                 l_pSession->info, l_pSession->isTelephony);
     }

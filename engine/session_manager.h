@@ -48,6 +48,8 @@ struct SoftphoneSession {
     std::shared_ptr<CHeadsetEventHandler> headsetHandler;
     velk::callcontrol::sdk::ICallControlListener* listener = nullptr;
     bool isTelephony = false;
+    /// Counts the logins, so that one whose listener logged out and in again leaves the introduction to the later one.
+    unsigned logins = 0;
 };
 
 class CSessionManager final : public ISessionManager {

@@ -184,5 +184,22 @@ TEST_F(Sessions, ASessionEndedFromInsideTheLoginCallIsNotIntroducedToTheHeadsets
     EXPECT_FALSE(manager->IsLoggedIn("Phone"));
 }
 
+TEST_F(Sessions, ASessionBegunAnewFromInsideTheLoginCallIsIntroducedToTheHeadsetsOnce) {
+    const Softphone& phone = Register("A");
+    const auto* handler = phone.events.get();
+    bool again = true;
+    phones.back()->listener.react([&](const std::string& call) {
+        journal.push_back(call);
+        if (call == "OnLoginStatus(1)" && std::exchange(again, false)) {
+            manager->Logout("Phone", handler);
+            manager->Login("Phone", handler);
+        }
+    });
+    manager->Login("Phone", handler);
+    EXPECT_THAT(Take(), ElementsAre("OnLoginStatus(1)", "lights-Phone", "headsets-A", "OnLoginStatus(0)",
+                                    "OnLoginStatus(1)", "headsets+A"));
+    EXPECT_TRUE(manager->IsLoggedIn("Phone"));
+}
+
 }  // namespace
 }  // namespace wendle
