@@ -62,12 +62,18 @@ void Peers::end(Peer& peer, bool kill) {
     if (kill) {
         peer.process->kill();
     }
-    if (const int code = peer.process->finish(); code != 0 && !(kill && code == kExitCodeWhenKilled)) {
-        fail("peer " + std::to_string(peer.number) + " ended with code " + std::to_string(code) +
-             "; its journal's name ends in its number");
-    }
+    const int code = peer.process->finish();
+    bool ended = false;
     while (const auto line = peer.process->read_line()) {
-        referee_.hear(peer.number, *line);
+        if (*line == kPeerEnds) {
+            ended = true;
+        } else {
+            referee_.hear(peer.number, *line);
+        }
+    }
+    if ((code != 0 || !ended) && !(kill && code == kExitCodeWhenKilled)) {
+        fail("peer " + std::to_string(peer.number) + " ended with code " + std::to_string(code) +
+             (ended ? "" : " and without its last word") + "; its journal's name ends in its number");
     }
 }
 

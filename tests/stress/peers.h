@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "tests/sim/companion/companion.h"
@@ -10,6 +11,10 @@
 #include "tests/support/child_process.h"
 
 namespace stress {
+
+/// What a copy of this program says last, once its library has been unloaded. Wine gives a process that dies
+/// abruptly the exit code 0, so only this line tells that the copy did not crash.
+inline constexpr std::string_view kPeerEnds = "ends";
 
 /// The other processes of a schedule: copies of this program with softphones of their own, and the companion
 /// application on its road. They are started, ended and killed at any point. For one thread.

@@ -159,6 +159,8 @@ void run_peer(Plan plan, int number) {
     });
     with_library(plan, "Peer" + std::to_string(number) + '.', witness,
                  [&](Host& host, Devices& devices) { play(plan, host, devices, nullptr, [] { std::getchar(); }); });
+    std::puts(kPeerEnds.data());
+    std::fflush(stdout);
 }
 
 }  // namespace stress
