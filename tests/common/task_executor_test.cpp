@@ -118,8 +118,11 @@ TEST_F(TaskExecutor, AnInlineDrainDoesNotBringDeferredWorkForward) {
     EXPECT_THAT(steps.all(), ElementsAre(1, 2, 3, 4));
 }
 
-TEST_F(TaskExecutor, WorkDeferredFromAnotherThreadStillRunsOnTheWorker) {
+TEST_F(TaskExecutor, WorkDeferredFromAnotherThreadIsReportedAndStillRunsOnTheWorker) {
+    testing::internal::CaptureStderr();
     executor->RunAfterCurrentTask([&] { steps.add(executor->IsOwnThread() ? 1 : 0); });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "CTaskExecutor::RunAfterCurrentTask: called off the executor's thread\n");
     ASSERT_TRUE(steps.wait_for(1)) << "the idle worker was never told";
     EXPECT_THAT(steps.all(), ElementsAre(1));
 }
