@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -152,6 +153,38 @@ TEST_F(Broker, RepeatsAWriteThatTimedOutButNotOneThatFailedOrFellShort) {
     device->inject(sim::Fault::WriteStalls, sim::kAlways);
     EXPECT_EQ(broker->send(packet_t{1, 7}, {5ms, 2}), result_e::IoTimedOut);
     EXPECT_THAT(device->received.all(), ElementsAre(5));
+}
+
+TEST_F(Broker, DoesNotRepeatAWriteThatTheDeviceTookWhileItsTimeRanOut) {
+    // Holds the first report it takes until the broker's time for it has long run out.
+    struct Slow : sim::UsbDevice {
+        Slow() : UsbDevice({.collections = {{.input_length = 2, .output_length = 2, .output_report_ids = {1}}}}) {}
+        void on_output_report(size_t, const sim::Bytes& report) override {
+            if (!taking.exchange(true)) {
+                let_go.wait();
+            }
+            received.add(report[1]);
+        }
+        std::atomic<bool> taking = false;
+        std::shared_future<void> let_go;
+        test::Recorder<int> received;
+    };
+    const auto slow = std::make_shared<Slow>();
+    std::promise<void> let_go;
+    slow->let_go = let_go.get_future().share();
+    desk.plug(slow);
+    DeviceIOBroker slow_broker(L"Slow_1");
+    slow_broker.add_io(std::make_unique<sim::Channel>(*slow, 0));
+
+    constexpr auto kTime = 300ms;
+    const auto start = std::chrono::steady_clock::now();
+    auto sent = std::async(std::launch::async, [&] { return slow_broker.send(packet_t{1, 5}, {kTime, 3}); });
+    ASSERT_TRUE(test::wait_until([&] { return slow->taking.load(); }));
+    // By then the broker has cancelled the write, and the cancel waits for the device to finish taking it.
+    ASSERT_TRUE(test::wait_until([&] { return std::chrono::steady_clock::now() > start + kTime + 1s; }));
+    let_go.set_value();
+    EXPECT_EQ(sent.get(), result_e::Success);
+    EXPECT_THAT(slow->received.all(), ElementsAre(5));
 }
 
 TEST_F(Broker, LeavesAThirdOfTheTimeForThePacketsThatFollow) {

@@ -93,10 +93,11 @@ Transfer Channel::transfer(const std::function<HidHandle::RequestId(HidHandle::C
         finished.wait(lock, is_finished);
     } else if (!finished.wait_for(lock, *timeout, is_finished)) {
         lock.unlock();
-        // Once `cancel` has returned the request is over; when it was still pending, it has timed out.
-        const bool timed_out = handle_->cancel(id) && !cancelled_;
+        // Once `cancel` has returned the request is over, completion included. The device may have taken a write
+        // meanwhile, and then it has not timed out: as with `CancelIoEx`, only the request's own outcome tells.
+        handle_->cancel(id);
         lock.lock();
-        if (timed_out) {
+        if (outcome->status == Status::Cancelled && !cancelled_) {
             return {Status::TimedOut};
         }
     }
