@@ -35,10 +35,29 @@ private:
     test::Recorder<std::pair<std::string, std::function<void()>>> actions_;
 };
 
-/// One lock with a logger and a clock of its own, as another process would have.
+/// Holds the thread that comes to it until the test opens it.
+class Gate {
+public:
+    void pass() {
+        reached_ = true;
+        EXPECT_TRUE(test::wait_until([&] { return open_.load(); }));
+    }
+    [[nodiscard]] bool wait_until_reached() const {
+        return test::wait_until([&] { return reached_.load(); });
+    }
+    void open() { open_ = true; }
+
+private:
+    std::atomic<bool> reached_ = false;
+    std::atomic<bool> open_ = false;
+};
+
+/// One lock with a logger of its own, as another process would have, and a clock of its own unless it is given the
+/// machine's.
 struct Party {
-    explicit Party(const std::string& id)
-        : lock(
+    explicit Party(const std::string& id, test::ManualClock* machine_clock = nullptr)
+        : clock(machine_clock != nullptr ? *machine_clock : own_clock),
+          lock(
               id, &logger, [this] { ++acquisitions; }, clock.timing()) {}
     ~Party() {
         lock.ReleaseLock();
@@ -51,7 +70,8 @@ struct Party {
     [[nodiscard]] bool acquire() { return !lock.RequestLock() && wait_for_lock(); }
 
     InterruptingLogger logger;
-    test::ManualClock clock;
+    test::ManualClock own_clock;
+    test::ManualClock& clock;
     std::atomic<int> acquisitions = 0;
     CGlobalIPCLock lock;
 };
@@ -205,18 +225,39 @@ TEST_F(GlobalIPCLock, BeatsBeforeItDoesAnythingElseWithTheWord) {
     EXPECT_EQ(seen, party.clock.now());
 }
 
-TEST_F(GlobalIPCLock, AHolderThatWasTakenForDeadStepsBackAndWaits) {
-    Party sleeper(id);
-    Party successor(id);
-    successor.clock.advance(2001);
-    // The holder's thread stands still from its first beat until it has been replaced.
-    sleeper.logger.on("Lock acquired update heartbeat",
-                      [&] { EXPECT_TRUE(successor.logger.wait_for("ReintializeNamedMutex End:")); });
-    ASSERT_TRUE(sleeper.acquire());
-    ASSERT_TRUE(successor.acquire());
+TEST_F(GlobalIPCLock, AHolderThatWasTakenForDeadStepsBackBeatsNoMoreAndWaits) {
+    // One machine, one clock. The sleeper's thread stands still after its first beat and the successor's after its
+    // recovery, so that the successor's last beat is older than the moment at which the sleeper wakes, and whatever
+    // changes in the block meanwhile is the sleeper's doing.
+    test::ManualClock clock;
+    Gate sleep;
+    Gate pause;
+    Party sleeper(id, &clock);
+    Party successor(id, &clock);
+    sleeper.logger.on("Lock acquired update heartbeat", [&] { sleep.pass(); });
+    successor.logger.on("ReintializeNamedMutex End:", [&] { pause.pass(); });
 
-    ASSERT_TRUE(test::wait_until([&] { return !sleeper.lock.IsLockAcquired(); }));
-    EXPECT_TRUE(successor.lock.IsLockAcquired());
+    EXPECT_TRUE(sleeper.acquire());
+    EXPECT_FALSE(successor.lock.RequestLock());
+    clock.advance(2001);
+    EXPECT_TRUE(successor.wait_for_lock());
+    EXPECT_TRUE(pause.wait_until_reached());
+    const std::int64_t last_beat = clock.now();
+    const auto beat = heartbeat();
+    EXPECT_EQ(beat, last_beat);
+
+    clock.advance(1);
+    sleep.open();
+    EXPECT_TRUE(sleeper.logger.wait_for("Another process has taken over the lock"));
+    EXPECT_TRUE(clock.wait_for_cycles());
+    EXPECT_FALSE(sleeper.lock.IsLockAcquired());
+    EXPECT_EQ(beat, last_beat) << "the process that stepped back beat again";
+
+    clock.advance(1);
+    pause.open();
+    EXPECT_TRUE(test::wait_until([&] { return beat == clock.now() || !successor.lock.IsLockAcquired(); }));
+    EXPECT_TRUE(successor.lock.IsLockAcquired()) << "nobody holds the lock";
+
     successor.lock.ReleaseLock();
     EXPECT_TRUE(sleeper.wait_for_lock(2));
     sleeper.lock.ReleaseLock();
