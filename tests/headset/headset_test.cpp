@@ -150,6 +150,31 @@ TEST_F(Headset, ShowsItsStateAgainWhenTheLockComesBackFromAProcessThatTookItForD
     EXPECT_EQ(writes(1), Writes{0x89});
 }
 
+TEST_F(Headset, ANewerStateWinsOverTheNoticeThatTheLockWasLost) {
+    struct Case {
+        HeadsetOutputByte newer;
+        std::uint8_t shown;
+    };
+    for (const Case& c : {Case{0x02, 0x82}, Case{0x00, 0x80}}) {
+        SCOPED_TRACE(static_cast<int>(c.newer));
+        open();
+        own();
+        const std::size_t losses = logger.count("Another process has taken over the lock");
+        run([&] {
+            // The notice that the peer has taken the lock queues up behind this task, and so behind the new state.
+            peer_clock.advance(2001);
+            let_peer_own();
+            EXPECT_TRUE(logger.wait_for("Another process has taken over the lock", losses + 1));
+            EXPECT_FALSE(update(c.newer));
+        });
+        drain();
+        EXPECT_EQ(writes(), Writes{});
+
+        peer->ReleaseLock();
+        EXPECT_EQ(writes(1), Writes{c.shown});
+    }
+}
+
 TEST_F(Headset, ALateNoticeOfALockThatHasGoneAgainWritesNothing) {
     open();
     run([&] {
