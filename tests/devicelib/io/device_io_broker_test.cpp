@@ -187,6 +187,39 @@ TEST_F(Broker, DoesNotRepeatAWriteThatTheDeviceTookWhileItsTimeRanOut) {
     EXPECT_THAT(slow->received.all(), ElementsAre(5));
 }
 
+TEST_F(Broker, CountsTheWriteAndTheAnswerAgainstOneAttemptsTime) {
+    // The device takes seven eighths of the attempt over the write and answers half an attempt after it: too late for
+    // this attempt, but in time for a wait that started afresh once the write was over. A slow machine only makes the
+    // write end later and the answer come later.
+    using std::chrono::steady_clock;
+    static constexpr auto kAttempt = 2s;
+    struct Laggard : sim::UsbDevice {
+        Laggard()
+            : UsbDevice({.collections = {{.input_length = 2,
+                                          .output_length = 2,
+                                          .output_report_ids = {1},
+                                          .output_time = kAttempt * 7 / 8}}}) {}
+        void on_output_report(size_t, const sim::Bytes&) override { taken = steady_clock::now(); }
+        std::atomic<steady_clock::time_point> taken{};
+    };
+    const auto laggard = std::make_shared<Laggard>();
+    desk.plug(laggard);
+    DeviceIOBroker lagging(L"Laggard_1");
+    lagging.add_io(std::make_unique<sim::Channel>(*laggard, 0));
+
+    auto result = std::async(std::launch::async, [&] {
+        packet_t response;
+        return lagging.send_and_receive(packet_t{1, 5}, with_id(1), {kAttempt, 1}, response);
+    });
+    // Nobody waits for the answer once the attempt is over, so it need not be held back any longer.
+    const auto is_over = [&] { return result.wait_for(0s) == std::future_status::ready; };
+    ASSERT_TRUE(test::wait_until([&] { return laggard->taken.load() != steady_clock::time_point{} || is_over(); }));
+    const steady_clock::time_point answer_at = laggard->taken.load() + kAttempt / 2;
+    ASSERT_TRUE(test::wait_until([&] { return steady_clock::now() >= answer_at || is_over(); }));
+    laggard->send_report(0, {1, 5});
+    EXPECT_EQ(result.get(), result_e::IoTimedOut);
+}
+
 TEST_F(Broker, LeavesAThirdOfTheTimeForThePacketsThatFollow) {
     struct Spy : sim::Channel {
         using Channel::Channel;
