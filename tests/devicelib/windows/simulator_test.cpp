@@ -79,6 +79,7 @@ TEST(Simulator, AReplyThatTheBufferCannotHoldIsAnsweredAsTheRequestDocuments) {
     const auto camera = std::make_shared<sim::Camera>();
     desk.plug(camera);
     camera->add_control(sim::Camera::Set::VideoProcAmp, 0, {});
+    camera->add_control(sim::Camera::Set::UnitA, 11, {});
     const std::wstring path = camera->install_driver();
     // A basic-support request for the brightness: the video amplifier's set, property 0.
     std::vector<uint8_t> support = {0x60, 0x33, 0xE1, 0xC6, 0xAC, 0x30, 0xD0, 0x11, 0xA1, 0x8C, 0x00, 0xA0,
@@ -87,6 +88,13 @@ TEST(Simulator, AReplyThatTheBufferCannotHoldIsAnsweredAsTheRequestDocuments) {
     std::vector<uint8_t> get = support;
     get[21] = 0;
     get[20] = 1;
+    // The same for a control of the first extension unit, whose values are single bytes: property 11 at node 4.
+    std::vector<uint8_t> unit_support = {0x34, 0xA9, 0xA6, 0xA7, 0x4A, 0x3A, 0x51, 0x43, 0x85, 0xF4, 0x04, 0x2E, 0xF2,
+                                         0xCD, 0xCA, 0xAB, 11,   0,    0,    0,    0x00, 0x02, 0,    0x10, 4};
+    unit_support.resize(40);
+    std::vector<uint8_t> unit_get = unit_support;
+    unit_get[21] = 0;
+    unit_get[20] = 1;
     const struct {
         const std::vector<uint8_t>& request;
         DWORD capacity;
@@ -94,11 +102,14 @@ TEST(Simulator, AReplyThatTheBufferCannotHoldIsAnsweredAsTheRequestDocuments) {
     } cases[] = {
         {support, 72, {ERROR_SUCCESS, 72}},
         {support, 71, {ERROR_SUCCESS, 40}},
-        {support, 39, {ERROR_INSUFFICIENT_BUFFER, 0}},
+        {support, 39, {ERROR_INSUFFICIENT_BUFFER, 72}},
         {support, 4, {ERROR_SUCCESS, 4}},
-        {support, 0, {ERROR_MORE_DATA, 0}},
+        {support, 0, {ERROR_MORE_DATA, 72}},
         {get, 40, {ERROR_SUCCESS, 40}},
-        {get, 39, {ERROR_INSUFFICIENT_BUFFER, 0}},
+        {get, 39, {ERROR_INSUFFICIENT_BUFFER, 40}},
+        {get, 0, {ERROR_MORE_DATA, 40}},
+        {unit_support, 0, {ERROR_MORE_DATA, 59}},
+        {unit_get, 0, {ERROR_MORE_DATA, 1}},
     };
     for (const auto& [request, capacity, outcome] : cases) {
         EXPECT_EQ(control(path, 0x2F0003, request, capacity), outcome) << capacity;

@@ -78,18 +78,28 @@ Bytes describe(const Camera::Control& control, const Bytes& member) {
     return reply;
 }
 
-/// Kernel streaming answers a description that does not fit with as much of it as the caller has made room for: the
-/// access flags alone, or the description without its ranges.
-uint32_t fit_description(Bytes& reply, size_t capacity) {
+/// Kernel streaming answers a buffer that cannot hold the reply with the size that it needs as the count, and a caller
+/// asks for that size with an empty buffer.
+Reply too_small(const Bytes& reply, size_t capacity) {
+    const DWORD error = capacity == 0 ? ERROR_MORE_DATA : ERROR_INSUFFICIENT_BUFFER;
+    return {.error = error, .needed = reply.size()};
+}
+
+Reply fit_value(Bytes reply, size_t capacity) {
+    return capacity >= reply.size() ? Reply{ERROR_SUCCESS, std::move(reply)} : too_small(reply, capacity);
+}
+
+/// A description that does not fit is answered with as much of it as the caller has made room for: the access flags
+/// alone, or the description without its ranges.
+Reply fit_description(Bytes reply, size_t capacity) {
     if (capacity >= reply.size()) {
-        return ERROR_SUCCESS;
+        return {ERROR_SUCCESS, std::move(reply)};
     }
     if (capacity == sizeof(uint32_t) || capacity >= kDescriptionSize) {
         reply.resize(std::min(capacity, kDescriptionSize));
-        return ERROR_SUCCESS;
+        return {ERROR_SUCCESS, std::move(reply)};
     }
-    reply.clear();
-    return capacity == 0 ? ERROR_MORE_DATA : ERROR_INSUFFICIENT_BUFFER;
+    return too_small(reply, capacity);
 }
 
 Bytes current_record(const Camera::Control& control) {
@@ -127,13 +137,12 @@ void Camera::refuse(Request request, uint32_t error) {
 std::wstring Camera::install_driver() {
     const auto self = std::static_pointer_cast<Camera>(shared_from_this());
     return machine().add_function(*this, L"Camera", kCameraClass,
-                                  control_driver([self](DWORD code, const Bytes& request, Bytes data) {
-                                      const DWORD error = self->device_control(code, request, data);
-                                      return Reply{error, error == ERROR_SUCCESS ? data : Bytes{}};
+                                  control_driver([self](DWORD code, const Bytes& request, const Bytes& out) {
+                                      return self->device_control(code, request, out);
                                   }));
 }
 
-uint32_t Camera::device_control(uint32_t code, const Bytes& request, Bytes& data) {
+Reply Camera::device_control(uint32_t code, const Bytes& request, const Bytes& out) {
     const std::lock_guard lock(controls_mutex_);
     if (code != kPropertyCode || request.size() != kRecordSize) {
         return violate("not a property request of 40 bytes");
@@ -150,20 +159,21 @@ uint32_t Camera::device_control(uint32_t code, const Bytes& request, Bytes& data
     }
     const auto kind = static_cast<Request>(type & ~kTopology);
     if (refusals_.contains(kind)) {
-        return refusals_[kind];
+        return {refusals_[kind]};
     }
     const auto found = controls_.find({known->set, word_at(request, kIdAt)});
     if (found == controls_.end()) {
-        return known->node ? ERROR_SET_NOT_FOUND : ERROR_NOT_FOUND;
+        const DWORD missing = known->node ? ERROR_SET_NOT_FOUND : ERROR_NOT_FOUND;
+        return {missing};
     }
-    return serve(kind, known->node.has_value(), found->second, data);
+    return serve(kind, known->node.has_value(), found->second, out);
 }
 
-uint32_t Camera::serve(Request request, bool in_unit, Control& control, Bytes& data) {
+Reply Camera::serve(Request request, bool in_unit, Control& control, const Bytes& out) {
     Bytes reply;
     switch (request) {
     case Request::Write:
-        return write(in_unit, control, data);
+        return write(in_unit, control, out);
     case Request::Get:
         reply = in_unit ? encode(true, {control.value}) : current_record(control);
         break;
@@ -177,21 +187,15 @@ uint32_t Camera::serve(Request request, bool in_unit, Control& control, Bytes& d
     default:
         return violate("an unknown kind of request");
     }
-    const bool is_description = request != Request::Get;
-    if (const uint32_t error = is_description ? fit_description(reply, data.size())
-                                              : (reply.size() > data.size() ? ERROR_INSUFFICIENT_BUFFER : 0);
-        error != ERROR_SUCCESS) {
-        data.clear();
-        return error;
+    Reply answer = request == Request::Get ? fit_value(std::move(reply), out.size())
+                                           : fit_description(std::move(reply), out.size());
+    if (answer.error == ERROR_SUCCESS && cuts_.contains(request)) {
+        answer.data.resize(std::min(answer.data.size(), cuts_[request]));
     }
-    if (cuts_.contains(request)) {
-        reply.resize(std::min(reply.size(), cuts_[request]));
-    }
-    data = reply;
-    return ERROR_SUCCESS;
+    return answer;
 }
 
-uint32_t Camera::write(bool in_unit, Control& control, Bytes& data) {
+Reply Camera::write(bool in_unit, Control& control, const Bytes& data) {
     if (data.size() != (in_unit ? 1 : kRecordSize)) {
         return violate("a value of the wrong size");
     }
@@ -202,17 +206,16 @@ uint32_t Camera::write(bool in_unit, Control& control, Bytes& data) {
     const int32_t value = in_unit ? static_cast<int8_t>(data[0]) : static_cast<int32_t>(word_at(data, kValueAt));
     if (!control.writable ||
         (mode == kAuto ? !control.auto_capable : value < control.minimum || value > control.maximum)) {
-        return ERROR_INVALID_PARAMETER;
+        return {ERROR_INVALID_PARAMETER};
     }
     control.value = value;
     control.is_auto = mode == kAuto;
-    data.clear();
-    return ERROR_SUCCESS;
+    return {ERROR_SUCCESS};
 }
 
-uint32_t Camera::violate(const char* text) {
+Reply Camera::violate(const char* text) {
     add_violation(std::string("camera: ") + text);
-    return ERROR_INVALID_PARAMETER;
+    return {ERROR_INVALID_PARAMETER};
 }
 
 }  // namespace sim

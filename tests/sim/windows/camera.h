@@ -11,6 +11,8 @@
 
 namespace sim {
 
+struct Reply;
+
 /// A camera whose driver answers kernel-streaming property requests. It starts without any control.
 class Camera : public UsbDevice {
 public:
@@ -47,11 +49,11 @@ public:
     std::wstring install_driver();
 
 private:
-    // Each answers with a Windows error number. `data` is the output buffer, and becomes what is returned.
-    uint32_t device_control(uint32_t code, const Bytes& request, Bytes& data);
-    uint32_t serve(Request request, bool in_unit, Control& control, Bytes& data);
-    uint32_t write(bool in_unit, Control& control, Bytes& data);
-    uint32_t violate(const char* text);
+    // `out` is the caller's output buffer, which also holds the value of a write.
+    Reply device_control(uint32_t code, const Bytes& request, const Bytes& out);
+    Reply serve(Request request, bool in_unit, Control& control, const Bytes& out);
+    Reply write(bool in_unit, Control& control, const Bytes& data);
+    Reply violate(const char* text);
 
     mutable std::mutex controls_mutex_;
     std::map<std::pair<Set, uint32_t>, Control> controls_;

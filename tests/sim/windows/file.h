@@ -19,6 +19,7 @@ struct Reply {
     DWORD error = ERROR_SUCCESS;
     Bytes data = {};     ///< For the caller's buffer, which it must fit: `fitted` answers a buffer that is too small.
     size_t written = 0;  ///< Of a write.
+    size_t needed = 0;   ///< Of a reply that does not fit, where the request gives the room it needs as the count.
 };
 
 /// How a request answers a buffer that cannot hold its whole reply: a request that returns what fits says

@@ -35,7 +35,7 @@ void finish_request(OVERLAPPED& request, void* buffer, DWORD capacity, const Rep
     }
     const size_t received = std::min<size_t>(reply.data.size(), capacity);
     std::copy_n(reply.data.begin(), received, static_cast<uint8_t*>(buffer));
-    request.InternalHigh = received + reply.written;
+    request.InternalHigh = reply.needed != 0 ? reply.needed : received + reply.written;
 
     // Once the status is set, the caller may free the record and close the event; the lock holds the closing back.
     const RequestEvents lock;
