@@ -50,6 +50,15 @@ protected:
         return Describe(late.light->state());
     }
 
+    /// What the light was told since it was plugged in or cleared, in short.
+    static std::vector<std::string> WrittenTo(sim::Light& light) {
+        std::vector<std::string> written;
+        for (const sim::LightState& state : light.states().all()) {
+            written.push_back(Describe(state));
+        }
+        return written;
+    }
+
     RawTable raw;
     std::atomic<std::int64_t> now = velk::common::MonotonicMs();
     std::optional<test::ChildProcess> peer;
@@ -131,6 +140,26 @@ TEST_F(SharedMode, AListThatIsQueuedBehindTheResetDoesNotRingForASoftphoneThatHa
         EXPECT_EQ(Shown(), "000000 off");
     }
     EXPECT_EQ(log->count("Busylight shared mem process thread end"), 2u);
+}
+
+TEST_F(SharedMode, AListThatArrivedWhileTheTableWasClosedDoesNotLetALightBeWrittenOnceItReopens) {
+    Report("a", CALL_INCOMING);
+    ASSERT_TRUE(executor->WaitForTask());  // The list that rings, which the reset overtakes.
+    controller->ResetBLController();
+    executor->Run();
+
+    Report("a", UNDEFINED, "Away");
+    const PluggedLight late = PlugLight();
+    controller->AddDevice(late.device);
+    EXPECT_EQ(late.light->states().count(), 0u) << "the light is written before the reopened table's first list";
+
+    EXPECT_TRUE(test::wait_until([&] {
+        executor->Run();
+        return Describe(late.light->state()) == "FFFF00 steady";
+    })) << "the light shows "
+        << Describe(late.light->state());
+    EXPECT_THAT(WrittenTo(*late.light), testing::Each(testing::Not(testing::HasSubstr("ringing"))));
+    controller->RemoveDevice(late.device);
 }
 
 TEST_F(SharedMode, ALightThatComesLaterShowsWhatTheOtherProcessesDoNow) {
