@@ -110,8 +110,8 @@ private:
     void Publish(const SoftphoneStateInfo& f_stateInfo);
     bool Stage(const BLStateInfo& f_state);
     void Withdraw(const std::string& f_strSoftphone);
-    void OnSharedMemData(const std::vector<BLStateInfo>& f_vecStates);
-    void ProcessBLStateFromSharedMemData(const std::vector<BLStateInfo>& f_vecStates);
+    void OnSharedMemData(unsigned f_nTable, const std::vector<BLStateInfo>& f_vecStates);
+    void ProcessBLStateFromSharedMemData(unsigned f_nTable, const std::vector<BLStateInfo>& f_vecStates);
     void CatchUpWithSharedTable();
     void AdoptMergedStates(const std::vector<BLStateInfo>& f_vecStates);
     void AdoptMergedState(const BLStateInfo& f_state);
@@ -144,9 +144,9 @@ private:
     velk::callcontrol::sdk::IPlatformListener* m_pPlatformListener = nullptr;
     const BLTiming m_timing;
 
-    /// From a reset until a softphone reports again. Work that was queued behind the reset (a device that arrives, a
-    /// list from the table) must not switch on a light that nobody is left to switch off: a device is then not written,
-    /// and a list that leaves no softphone switches the lights off.
+    /// From a reset until a softphone reports again. Work that was queued behind the reset must not switch on a light
+    /// that nobody is left to switch off: a device that arrives is then not written (a list from the table that the
+    /// reset closed is dropped in any case).
     bool m_bStoodDown = false;
 
     /// Tells a write that the listener has caused a newer one, or a reset.

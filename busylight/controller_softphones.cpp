@@ -76,9 +76,12 @@ void CBLController::UpdateBLStateMap(const SoftphoneStateInfo& f_stateInfo) {
 }
 
 void CBLController::OpenSharedTable() {
-    m_tableBook.Open(std::make_shared<internal::CBLSharedMemImpl>(
-        m_pLogger.get(), [this](const std::vector<BLStateInfo>& f_vecStates) { OnSharedMemData(f_vecStates); },
-        m_timing));
+    m_tableBook.Open([this](unsigned f_nTable) {
+        return std::make_shared<internal::CBLSharedMemImpl>(
+            m_pLogger.get(),
+            [this, f_nTable](const std::vector<BLStateInfo>& f_vecStates) { OnSharedMemData(f_nTable, f_vecStates); },
+            m_timing);
+    });
 }
 
 void CBLController::CloseSharedTable() {
@@ -150,24 +153,25 @@ void CBLController::Withdraw(const std::string& f_strSoftphone) {
     m_mapSoftphoneStates.erase(f_strSoftphone);
 }
 
-void CBLController::OnSharedMemData(const std::vector<BLStateInfo>& f_vecStates) {
-    PostToSelf([f_vecStates](CBLController& f_self) { f_self.ProcessBLStateFromSharedMemData(f_vecStates); });
+void CBLController::OnSharedMemData(unsigned f_nTable, const std::vector<BLStateInfo>& f_vecStates) {
+    PostToSelf([f_nTable, f_vecStates](CBLController& f_self) {
+        f_self.ProcessBLStateFromSharedMemData(f_nTable, f_vecStates);
+    });
 }
 
-void CBLController::ProcessBLStateFromSharedMemData(const std::vector<BLStateInfo>& f_vecStates) {
+void CBLController::ProcessBLStateFromSharedMemData(unsigned f_nTable, const std::vector<BLStateInfo>& f_vecStates) {
     if (!m_bUseSharedMemory) {
         Log(LogLevel::Warning, "ProcessBLStateFromSharedMemData should be called only on standalone case");
         return;
     }
     Log(LogLevel::Info, "Process BL states received from shared memory");
-    m_tableBook.TakeList(f_vecStates);
-    AdoptMergedStates(f_vecStates);
-
-    if (m_bStoodDown && m_mapSoftphoneStates.empty()) {
-        SwitchLightsOff();
-    } else {
-        WriteToBLDevice();
+    // A closed table's list would bring back softphones that the close let go, on lights that nobody here follows.
+    if (!m_tableBook.TakeList(f_nTable, f_vecStates)) {
+        Log(LogLevel::Debug, "Busy Light states from a closed shared mem table are dropped");
+        return;
     }
+    AdoptMergedStates(f_vecStates);
+    WriteToBLDevice();
 }
 
 /// Lists come only with this process's own changes, so the entries of other processes can be hours old.

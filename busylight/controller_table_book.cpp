@@ -10,8 +10,8 @@ namespace velk_sdk::busylight {
 BLTableBook::BLTableBook() = default;
 BLTableBook::~BLTableBook() = default;
 
-void BLTableBook::Open(std::shared_ptr<internal::IBLSharedMem> f_pTable) {
-    m_pSharedMem = std::move(f_pTable);
+void BLTableBook::Open(const std::function<std::shared_ptr<internal::IBLSharedMem>(unsigned f_nTable)>& f_makeTable) {
+    m_pSharedMem = f_makeTable(++m_nTable);
 }
 
 void BLTableBook::Close() {
@@ -23,11 +23,15 @@ void BLTableBook::Close() {
     m_mapPublished.clear();
 }
 
-void BLTableBook::TakeList(const std::vector<BLStateInfo>& f_vecStates) {
-    m_bHasMergedList = IsOpen();
+bool BLTableBook::TakeList(unsigned f_nTable, const std::vector<BLStateInfo>& f_vecStates) {
+    if (!IsOpen() || f_nTable != m_nTable) {
+        return false;
+    }
+    m_bHasMergedList = true;
     std::erase_if(m_setWithdrawn, [&](const std::string& f_strName) {
         return std::ranges::find(f_vecStates, f_strName, &BLStateInfo::softphoneName) == f_vecStates.end();
     });
+    return true;
 }
 
 void BLTableBook::RecordPublished(const BLStateInfo& f_state) {

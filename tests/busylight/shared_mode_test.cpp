@@ -162,6 +162,28 @@ TEST_F(SharedMode, AListThatArrivedWhileTheTableWasClosedDoesNotLetALightBeWritt
     controller->RemoveDevice(late.device);
 }
 
+TEST_F(SharedMode, AListFromATableThatHasClosedIsDroppedAlsoOnceTheTableHasReopened) {
+    for (const bool arrives_after_reopening : {false, true}) {
+        SCOPED_TRACE(arrives_after_reopening ? "arrives after reopening" : "arrives while closed");
+        SetForeignCall("CALL_INCOMING");
+        Report("ours", UNDEFINED, "Busy");
+        ASSERT_TRUE(executor->WaitForTask());  // A list with their ringing call, which the reset overtakes.
+        SetForeignCall(nullptr);
+        controller->RemoveSoftphone("ours");
+        controller->ResetBLController();
+        ASSERT_EQ(Shown(), "000000 off");
+        first.light->states().clear();
+
+        if (!arrives_after_reopening) {
+            executor->Run();
+        }
+        Report("ours", UNDEFINED, "Away");
+        EXPECT_TRUE(ComesToShow("FFFF00 steady"));
+        EXPECT_THAT(WrittenTo(*first.light), testing::Each("FFFF00 steady"))
+            << "only the reopened table's list is written";
+    }
+}
+
 TEST_F(SharedMode, ALightThatComesLaterShowsWhatTheOtherProcessesDoNow) {
     SetForeignCall("CALL_INCOMING");
     Report("ours", UNDEFINED, "Away");
