@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "tests/support/recorder.h"
+#include "tests/support/wait.h"
 
 namespace velk::callcontrol::sdk {
 namespace {
@@ -125,6 +126,28 @@ TEST_F(TaskExecutor, WorkDeferredFromAnotherThreadIsReportedAndStillRunsOnTheWor
               "CTaskExecutor::RunAfterCurrentTask: called off the executor's thread\n");
     ASSERT_TRUE(steps.wait_for(1)) << "the idle worker was never told";
     EXPECT_THAT(steps.all(), ElementsAre(1));
+}
+
+TEST_F(TaskExecutor, OnceForgottenItStillDefersWorkOfItsOwnThreadQuietlyAndInOrder) {
+    // As when the last instance goes: a task makes the process forget its executor and then defers the release of what
+    // it is still using.
+    auto gate = BlockWorker();
+    executor->Post(
+        [&] {
+            executor->DestroyInstance();
+            executor->RunAfterCurrentTask(Record(2));
+            executor->Post(Record(4), false);
+            steps.add(1);
+        },
+        false);
+    executor->Post(Record(3), false);
+
+    testing::internal::CaptureStderr();
+    gate.set_value();
+    const bool all_ran = test::wait_until([&] { return steps.all().size() == 4; });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(all_ran) << testing::PrintToString(steps.all());
+    EXPECT_THAT(steps.all(), ElementsAre(1, 2, 3, 4));
 }
 
 TEST_F(TaskExecutor, RunAndWaitNestsAndPassesFailuresOn) {
