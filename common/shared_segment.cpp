@@ -4,6 +4,7 @@
 #include <boost/interprocess/shared_memory_object.hpp>
 
 #include "common/direct_mapping.h"
+#include "common/last_system_error.h"
 
 namespace velk::common {
 namespace {
@@ -99,15 +100,20 @@ CSharedSegment CSharedSegment::CreateOrOpen(const std::string& f_strName, std::s
 }
 
 bool CSharedSegment::Remove(const std::string& f_strName) {
+    // Boost answers only yes or no, and leaves the reason in the system's last error. On Windows some of its steps fail
+    // without setting one, and an older error, such as the "not found" of an earlier open, would pass for the reason.
+    ClearLastSystemError();
     if (ipc::shared_memory_object::remove(f_strName.c_str())) {
         return true;
     }
-    // Boost answers only yes or no; the reason is still the system's last error.
     const ipc::error_info l_error(ipc::system_error_code());
+    if (l_error.get_native_error() == 0) {
+        throw CSharedMemoryError(Reason::Other, "the object could not be removed, and the system did not say why");
+    }
     if (l_error.get_error_code() == ipc::not_found_error) {
         return false;
     }
-    throw Translate(ipc::interprocess_exception(l_error, "the object could not be removed"));
+    throw Translate(ipc::interprocess_exception(l_error));
 }
 
 }  // namespace velk::common

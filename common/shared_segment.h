@@ -50,8 +50,9 @@ public:
     /// For use after Open found nothing: creates the object, or opens the one that a peer has created since.
     static CSharedSegment CreateOrOpen(const std::string& f_strName, std::size_t f_nSize, SharedAccess f_eAccess);
 
-    /// Frees the name; existing mappings stay valid. False when there was no object of that name, as when a peer has
-    /// just removed it.
+    /// Frees the name; existing mappings stay valid. False when the system says that there is no object of that name,
+    /// as when a peer has just removed it. A failure whose reason the system does not give throws with a text that
+    /// says so.
     static bool Remove(const std::string& f_strName);
 
     /// The mapped bytes as the layout whose size the segment was opened with. Any process can write them.
