@@ -62,7 +62,8 @@ Bytes make_answer(uint8_t command, const Bytes& body) {
 }
 
 Description describe(const LightModel& model) {
-    return {.product_id = model.product_id,
+    return {.vendor_id = model.vendor_id,
+            .product_id = model.product_id,
             .product = model.product,
             .serial = model.usb_serial.value_or(model.serial),
             .collections = {{.usage_page = 0xFF00,

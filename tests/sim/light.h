@@ -15,6 +15,7 @@
 namespace sim {
 
 struct LightModel {
+    uint16_t vendor_id = maker_vendor_id();
     uint16_t product_id = 0x0074;
     std::wstring product = L"Velk Busylight";
 
