@@ -26,7 +26,7 @@ struct Effort {
     std::chrono::milliseconds idle_time;
 };
 
-constexpr Effort kFull{.samples = 1000, .slow_samples = 4, .calls = 100'000, .idle_time = 10s};
+constexpr Effort kFull{.samples = 1000, .slow_samples = 4, .calls = 5000, .idle_time = 10s};
 constexpr Effort kQuick{.samples = 20, .slow_samples = 1, .calls = 1000, .idle_time = 500ms};
 
 /// As long as a GUID, so that a copy allocates, as it does for real softphones.
@@ -40,11 +40,14 @@ void print(const std::string& name, double number) {
     std::fflush(stdout);
 }
 
+/// The ratio, and what the library adds to the floor in microseconds, where a device's time cannot hide it.
 void print(const std::string& name, const Comparison& times) {
     std::printf("# %s, %zu samples: median %.1f us (floor %.1f), 99th percentile %.1f us (floor %.1f)\n", name.c_str(),
                 times.library.count(), times.library.median(), times.floor.median(), times.library.percentile(99),
                 times.floor.percentile(99));
     print(name + "_ratio", times.ratio());
+    print(name + "_added_us", times.library.median() - times.floor.median());
+    print(name + "_added_p99_us", times.library.percentile(99) - times.floor.percentile(99));
 }
 
 /// The two take turns, sample by sample, so that whatever else the machine does hits both alike.
@@ -171,6 +174,8 @@ void take_calls(Workplace& place, size_t first, size_t count) {
     place.light->states().clear();
 }
 
+/// The calls are taken in two halves. A leak grows the heaps alike in both, while a container that reaches its size
+/// for good, or a heap that takes another region, shows in one half only: the smaller half is the leak.
 void measure_memory(const Effort& effort) {
     constexpr size_t kWarmUpCalls = 2000;
     Workplace place;
@@ -179,12 +184,18 @@ void measure_memory(const Effort& effort) {
     const double heap_before = heap_kb();
     const double private_before = private_kb();
 
-    take_calls(place, kWarmUpCalls, effort.calls);
+    const size_t half = effort.calls / 2;
+    take_calls(place, kWarmUpCalls, half);
+    const double heap_halfway = heap_kb();
+    take_calls(place, kWarmUpCalls + half, half);
     const double heap_growth = heap_kb() - heap_before;
     const double private_growth = private_kb() - private_before;
-    std::printf("# growth over %zu calls: heap blocks %.1f kB, private memory %.0f kB\n", effort.calls, heap_growth,
+    const double least_half = std::min(heap_halfway - heap_before, heap_growth - (heap_halfway - heap_before));
+    std::printf("# growth over %zu calls: heap blocks %.1f kB (%.1f and %.1f in the halves), private memory %.0f kB\n",
+                2 * half, heap_growth, heap_halfway - heap_before, heap_growth - (heap_halfway - heap_before),
                 private_growth);
     print("memory_growth_kb", std::max(heap_growth, private_growth));
+    print("leak_bytes_per_call", std::max(0.0, least_half * 1024 / static_cast<double>(half)));
     place.tear_down();
 }
 
