@@ -153,6 +153,13 @@ void measure_idling(const Effort& effort) {
     place.tear_down();
 }
 
+/// What the light remembers is not the library's memory. It is forgotten as it comes: a full record of its packets
+/// takes 350 kB, and once that is freed, Wine keeps most of the memory that it took as the process's own.
+void forget_light(Workplace& place) {
+    place.light->packets().clear();
+    place.light->states().clear();
+}
+
 /// Each call rings, is answered and ends, and the headset shows each step.
 void take_calls(Workplace& place, size_t first, size_t count) {
     place.headset->outputs().clear();
@@ -163,15 +170,13 @@ void take_calls(Workplace& place, size_t first, size_t count) {
         place.softphone.end_call(id);
         if (call % 100 == 0) {
             place.softphone.catch_up();  // or the queue would hold them all at once
+            forget_light(place);
         }
     }
     place.softphone.catch_up();
     require(place.headset->outputs().count() == 3 * count, "a report for each event");
-
-    // What the devices remember is not the library's memory.
     place.headset->outputs().clear();
-    place.light->packets().clear();
-    place.light->states().clear();
+    forget_light(place);
 }
 
 /// The calls are taken in two halves. A leak grows the heaps alike in both, while a container that reaches its size
