@@ -22,6 +22,9 @@ union CurrentExecutor {
     std::shared_ptr<CTaskExecutor> pInstance;
 } s_current;
 
+/// Plain, so that no thread needs a destructor for it.
+thread_local unsigned t_nDrainDepth = 0;
+
 }  // namespace
 
 class CTaskExecutor::CQueue {
@@ -34,9 +37,11 @@ public:
             m_cvWake.notify_one();
             return;
         }
+        ++t_nDrainDepth;
         while (!m_tasks.empty()) {
-            RunFirst(m_tasks, f_lock);
+            RunFirst(m_tasks, f_lock);  // never throws
         }
+        --t_nDrainDepth;
     }
 
     void Defer(std::function<void()>&& f_task) { m_deferred.push_back(std::move(f_task)); }
@@ -106,6 +111,10 @@ void CTaskExecutor::AddTask(std::function<void()> f_task, bool f_bRunInline) {
 bool CTaskExecutor::IsExecutorThread() {
     const std::lock_guard l_lock(s_mutex);
     return s_current.pInstance && s_current.pInstance->IsOwnThread();
+}
+
+unsigned CTaskExecutor::DrainDepth() {
+    return t_nDrainDepth;
 }
 
 CTaskExecutor::CTaskExecutor()

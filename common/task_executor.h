@@ -23,6 +23,11 @@ public:
     /// Whether the caller runs on the current executor's thread.
     static bool IsExecutorThread();
 
+    /// How many inline drains the calling thread is inside: 0 in a task that the worker took up by itself, one more in
+    /// each task that a drain runs. Work that sees a greater depth than an operation under way further up its stack
+    /// was not called by that operation, but queued behind it.
+    static unsigned DrainDepth();
+
     /// Runs what is still queued and waits for that. On its own thread it cannot wait: the thread then finishes by
     /// itself.
     ~CTaskExecutor() override;
