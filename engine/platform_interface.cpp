@@ -100,11 +100,13 @@ void CPlatformInterface::ProcessDeviceUpgradeSettings(int f_nDeviceType, bool f_
                                                       const std::string& f_strDeviceId) {
     Run([&](const Engine& f_engine) {
         f_engine.log.Info("Process Device Upgrade Settings");
-        f_engine.lights->ProcessDeviceUpgrade(f_nDeviceType, f_bInProgress);
+        // The headset first: the busylights tell the listener, which may have the softphones' queued events handled,
+        // and those must find the headset as the upgrade leaves it.
         if (f_nDeviceType == kDeviceTypeHeadset) {
             f_engine.log.Info("Process HS upgrade: " + f_strDeviceId);
             f_engine.headsets->SetDeviceUpdate(f_bInProgress, f_strDeviceId);
         }
+        f_engine.lights->ProcessDeviceUpgrade(f_nDeviceType, f_bInProgress);
     });
 }
 
