@@ -153,7 +153,7 @@ void CCallControlInterface::InitStandaloneMembers() {
         l_own.m_pSessionManager, m_stSoftphoneInfo);
     if (l_pListener != nullptr) {
         l_own.m_pHeadsetEventHandler = std::make_shared<wendle::CHeadsetEventHandler>(
-            l_pCalls, l_pLogger, l_pSequencer, l_pListener, l_own.m_pHeadsetController);
+            l_pCalls, l_pLogger, l_pSequencer, l_pListener, l_own.m_pHeadsetController, l_own.m_pTurn);
     }
 
     // The sessions belong to the executor. The softphone's events can only queue up behind this.
@@ -170,7 +170,8 @@ void CCallControlInterface::InitStandaloneMembers() {
     if (s_state.HasOneInstance()) {
         l_own.m_pDeviceScanner->StartDeviceTracking();
     }
-    m_pSoftphoneEventHandler = std::make_shared<CSoftphoneEventHandlerExecutor>(l_own.m_pCCEventHandler, l_pLogger);
+    m_pSoftphoneEventHandler =
+        std::make_shared<CSoftphoneEventHandlerExecutor>(l_own.m_pCCEventHandler, l_pLogger, l_own.m_pTurn);
 }
 
 void CCallControlInterface::InitIPCMembers() {
@@ -186,13 +187,17 @@ void CCallControlInterface::InitIPCMembers() {
     // Wired up first, because the link may come up as soon as it is asked to.
     const auto l_pHandler = std::make_shared<wendle::CSoftphoneEventHandlerSDK>(
         l_own.m_pSecureIPCClient, l_pLogger, l_own.m_pListener.get(), m_stSoftphoneInfo);
-    l_pSDKEventHandler->SetSdkVeduzavionCallback(
-        [l_pHandler](bool f_bConnected) { l_pHandler->OnSdkVeduzavionEstablished(f_bConnected); });
-    l_pSDKEventHandler->SetSdkDisconnectionCallback(
-        [l_pHandler](bool f_bLoggedIn) { l_pHandler->SetSdkVeduzaved(f_bLoggedIn); });
+    // The link's news change the handler's state, so they take the softphone's turn as its events do.
+    l_pSDKEventHandler->SetSdkVeduzavionCallback([l_pHandler, l_pTurn = l_own.m_pTurn](bool f_bConnected) {
+        l_pTurn->Take([l_pHandler, f_bConnected] { l_pHandler->OnSdkVeduzavionEstablished(f_bConnected); });
+    });
+    l_pSDKEventHandler->SetSdkDisconnectionCallback([l_pHandler, l_pTurn = l_own.m_pTurn](bool f_bLoggedIn) {
+        l_pTurn->Take([l_pHandler, f_bLoggedIn] { l_pHandler->SetSdkVeduzaved(f_bLoggedIn); });
+    });
 
     if (l_own.m_pSecureIPCClient->Veduzav()) {
-        m_pSoftphoneEventHandler = std::make_shared<CSoftphoneEventHandlerExecutor>(l_pHandler, l_pLogger);
+        m_pSoftphoneEventHandler =
+            std::make_shared<CSoftphoneEventHandlerExecutor>(l_pHandler, l_pLogger, l_own.m_pTurn);
     }
 }
 
@@ -272,6 +277,9 @@ void CCallControlInterface::AddResetTask(bool f_bOnExecutor) {
 }
 
 void CCallControlInterface::ResetTask() {
+    // Run inside a listener call, this may interrupt an event of the softphone's own; what waits behind that event goes
+    // with the instance.
+    m_pMembers->m_pTurn->Close();
     LogFailureOf(m_log, kTeardownFailed, [this] {
         auto l_lock = s_state.Lock();
         const bool l_bLast = s_state.LeaveInstanceCount(m_log);

@@ -10,6 +10,7 @@
 
 #include "common/host_log.h"
 #include "common/task_executor.h"
+#include "common/turn.h"
 
 namespace velk_sdk::busylight {
 class CBLController;
@@ -74,6 +75,8 @@ private:
     /// Released from the bottom up.
     struct Members {
         std::shared_ptr<CTaskExecutor> m_pTaskExecutor;
+        /// The softphone's turn, which its events and its headset's buttons take; closed by the reset.
+        std::shared_ptr<common::Turn> m_pTurn = std::make_shared<common::Turn>();
         std::shared_ptr<CHostListener> m_pListener;
         std::shared_ptr<velk_sdk::internal::secure_ipc_client::CSecureIPCClient> m_pSecureIPCClient;
         std::shared_ptr<wendle::CHeadsetEventHandler> m_pHeadsetEventHandler;

@@ -34,12 +34,14 @@ CHeadsetEventHandler::CHeadsetEventHandler(std::shared_ptr<IReadOnlyCallContext>
                                            velk::callcontrol::sdk::ILogger* f_pLogger,
                                            std::shared_ptr<ICallEventSequencer> f_pSequencer,
                                            ICallControlListener* f_pListener,
-                                           std::shared_ptr<IHeadsetController> f_pHeadsetController)
+                                           std::shared_ptr<IHeadsetController> f_pHeadsetController,
+                                           std::shared_ptr<velk::common::Turn> f_pTurn)
     : m_pCallContext(std::move(f_pCallContext)),
       m_log(f_pLogger),
       m_pSequencer(std::move(f_pSequencer)),
       m_pHeadsetController(std::move(f_pHeadsetController)),
-      m_pListener(f_pListener) {}
+      m_pListener(f_pListener),
+      m_pTurn(std::move(f_pTurn)) {}
 
 void CHeadsetEventHandler::OnHeadsetVeduzavionChanged(const HeadsetInfoSt& f_headset, bool f_bConnected) {
     if (!HasListener()) {
@@ -68,6 +70,18 @@ void CHeadsetEventHandler::OnActiveDeviceChanged(const HeadsetInfoSt& f_headset,
 }
 
 void CHeadsetEventHandler::OnHeadsetEvent(const std::string& f_strDeviceId, HeadsetEvent f_eEvent, bool f_bState) {
+    if (!m_pTurn) {
+        return ProcessHeadsetEvent(f_strDeviceId, f_eEvent, f_bState);
+    }
+    // A button that waits looks at the calls and the active device when its turn comes.
+    m_pTurn->Take([l_pSelf = shared_from_this(), f_strDeviceId, f_eEvent, f_bState] {
+        LogFailureOf(l_pSelf->m_log, "[CHeadsetEventHandler] Headset event failed: ", [&] {
+            l_pSelf->ProcessHeadsetEvent(f_strDeviceId, f_eEvent, f_bState);
+        });
+    });
+}
+
+void CHeadsetEventHandler::ProcessHeadsetEvent(const std::string& f_strDeviceId, HeadsetEvent f_eEvent, bool f_bState) {
     m_log.Info("Received Input Event for " + f_strDeviceId);
     if (f_strDeviceId != m_pHeadsetController->GetActiveDeviceId(this)) {
         ProcessInactiveDeviceEvent(f_strDeviceId, f_eEvent, f_bState);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/host_log.h"
+#include "common/turn.h"
 #include "engine/call_context.h"
 #include "engine/call_event_sequencer.h"
 #include "headset/headset_controller_interface.h"
@@ -15,13 +16,21 @@ namespace wendle {
 /// Turns what happens on the headsets into calls of one softphone's listener. It picks the call that a button applies
 /// to, but only asks the softphone to act: the call list changes when the softphone reports back. Runs on the executor
 /// thread.
-class CHeadsetEventHandler final : public IHeadsetEventListener {
+///
+/// A button takes the softphone's turn, which it shares with the softphone's events: a button and an event never run
+/// inside each other, so that a host which confirms an action at once, from inside the listener call that asks for it,
+/// is heard after the action has been fully requested. The news of headsets pass straight through: they change
+/// nothing here, and the headset controller looks its tables up again after each of them.
+class CHeadsetEventHandler final : public IHeadsetEventListener,
+                                   public std::enable_shared_from_this<CHeadsetEventHandler> {
 public:
-    /// Without a sequencer, the second step of a two-step action follows the first at once.
+    /// Without a sequencer, the second step of a two-step action follows the first at once. With a turn, the handler
+    /// must be owned by a shared pointer, which a button that waits holds.
     CHeadsetEventHandler(std::shared_ptr<IReadOnlyCallContext> f_pCallContext,
                          velk::callcontrol::sdk::ILogger* f_pLogger, std::shared_ptr<ICallEventSequencer> f_pSequencer,
                          velk::callcontrol::sdk::ICallControlListener* f_pListener,
-                         std::shared_ptr<IHeadsetController> f_pHeadsetController);
+                         std::shared_ptr<IHeadsetController> f_pHeadsetController,
+                         std::shared_ptr<velk::common::Turn> f_pTurn = nullptr);
 
     void OnHeadsetVeduzavionChanged(const velk::callcontrol::sdk::HeadsetInfoSt& f_headset, bool f_bConnected) override;
     void OnActiveDeviceChanged(const velk::callcontrol::sdk::HeadsetInfoSt& f_headset, bool f_bActive) override;
@@ -38,6 +47,7 @@ private:
         std::string held;
     };
 
+    void ProcessHeadsetEvent(const std::string& f_strDeviceId, HeadsetEvent f_eEvent, bool f_bState);
     Candidates ChooseCalls() const;
     std::string GetCallIdByState(CallState f_eState) const;
     std::string GetHeldCallId() const;
@@ -67,6 +77,7 @@ private:
     const std::shared_ptr<ICallEventSequencer> m_pSequencer;
     const std::shared_ptr<IHeadsetController> m_pHeadsetController;
     velk::callcontrol::sdk::ICallControlListener* const m_pListener;
+    const std::shared_ptr<velk::common::Turn> m_pTurn;
 };
 
 }  // namespace wendle

@@ -7,8 +7,11 @@
 namespace wendle {
 
 CSoftphoneEventHandlerExecutor::CSoftphoneEventHandlerExecutor(std::shared_ptr<ISoftphoneEventHandler> f_pInner,
-                                                               velk::callcontrol::sdk::ILogger* f_pLogger)
-    : m_log(f_pLogger), m_pInner(std::move(f_pInner)) {}
+                                                               velk::callcontrol::sdk::ILogger* f_pLogger,
+                                                               std::shared_ptr<velk::common::Turn> f_pTurn)
+    : m_log(f_pLogger),
+      m_pTurn(f_pTurn ? std::move(f_pTurn) : std::make_shared<velk::common::Turn>()),
+      m_pInner(std::move(f_pInner)) {}
 
 template <class Operation, class... Arguments>
 void CSoftphoneEventHandlerExecutor::PostLocked(std::shared_ptr<ISoftphoneEventHandler> f_pInner, Operation f_operation,
@@ -16,13 +19,15 @@ void CSoftphoneEventHandlerExecutor::PostLocked(std::shared_ptr<ISoftphoneEventH
     if (!f_pInner) {
         return;
     }
+    // The event may have to wait for the turn, so it owns everything that it needs.
+    std::function<void()> l_event = [l_pInner = std::move(f_pInner), l_log = m_log, f_operation,
+                                     ... l_arguments = f_arguments] {
+        LogFailureOf(l_log, "[CSoftphoneEventHandlerExecutor] Softphone event failed: ", [&] {
+            ((*l_pInner).*f_operation)(l_arguments...);
+        });
+    };
     velk::callcontrol::sdk::CTaskExecutor::AddTask(
-        [l_pInner = std::move(f_pInner), l_log = m_log, f_operation, ... l_arguments = f_arguments] {
-            LogFailureOf(l_log, "[CSoftphoneEventHandlerExecutor] Softphone event failed: ", [&] {
-                ((*l_pInner).*f_operation)(l_arguments...);
-            });
-        },
-        false);
+        [l_pTurn = m_pTurn, l_event = std::move(l_event)]() mutable { l_pTurn->Take(std::move(l_event)); }, false);
 }
 
 template <class Operation, class... Arguments>

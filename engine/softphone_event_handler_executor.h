@@ -7,16 +7,21 @@
 #include <string>
 
 #include "common/host_log.h"
+#include "common/turn.h"
 
 namespace wendle {
 
 /// The handler that a softphone holds: it moves each call onto the executor thread, where the inner handler carries it
 /// out. Any thread may call it, also while it is being reset. Without an inner handler it does nothing.
+///
+/// On the executor each event takes the softphone's turn, which it shares with the softphone's headset events: one
+/// that the executor reaches while another of the same softphone is suspended in a listener call waits for that one.
 class CSoftphoneEventHandlerExecutor final : public velk::callcontrol::sdk::ISoftphoneEventHandler {
 public:
-    /// The logger hears of events that fail.
+    /// The logger hears of events that fail. Without a turn of the softphone's, the decorator has one of its own.
     CSoftphoneEventHandlerExecutor(std::shared_ptr<ISoftphoneEventHandler> f_pInner,
-                                   velk::callcontrol::sdk::ILogger* f_pLogger);
+                                   velk::callcontrol::sdk::ILogger* f_pLogger,
+                                   std::shared_ptr<velk::common::Turn> f_pTurn = nullptr);
 
     /// The inner handler's reset is the last call that it gets.
     void ResetSoftphoneHandler() override;
@@ -46,6 +51,7 @@ private:
                     const Arguments&... f_arguments);
 
     const velk::common::HostLog m_log;
+    const std::shared_ptr<velk::common::Turn> m_pTurn;
     std::mutex m_mutex;
     std::shared_ptr<ISoftphoneEventHandler> m_pInner;
 };
