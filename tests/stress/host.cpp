@@ -62,19 +62,7 @@ private:
     void OnLoginStatus(int status) override {
         slot_.login_status.store(status, std::memory_order_relaxed);
         set_headset({});
-        Slot& slot = slot_;
-        const size_t incarnation = [&] {
-            const std::lock_guard lock(slot.mutex);
-            return slot.incarnation;
-        }();
         hear("OnLoginStatus", std::to_string(status));
-
-        // The library registers the softphone with its headsets as soon as this returns. This object may be gone by
-        // now, and the slot may hold another softphone; the slot itself lasts.
-        const std::lock_guard lock(slot.mutex);
-        if (slot.incarnation == incarnation) {
-            slot.model.registered = status == 1;
-        }
     }
     void OnHeadsetVeduzaved(const HeadsetInfoSt& headset) override {
         set_headset(headset.DeviceSerialNo);
@@ -89,7 +77,6 @@ private:
             const std::lock_guard lock(slot_.mutex);
             if (slot_.phone.get() == this) {
                 slot_.events->SendMuteStatus(slot_.model.muted = mute || host_.plan_.stays_muted);
-                slot_.model.headset_current |= slot_.model.registered;
             }
         }
         hear("OnCallMute", {});
@@ -276,7 +263,6 @@ void Host::create(Slot& slot, Library::Kind kind) {
     }
     slot.phone = std::move(phone);
     slot.model = {.is_page = kind == Library::TelephonyPage, .muted = plan_.stays_muted};
-    ++slot.incarnation;
     slot.changing = false;
 }
 
@@ -301,15 +287,12 @@ void Host::send_event(Slot& slot, Dice& dice) {
     PhoneModel& model = slot.model;
     const std::string call = dice.one_of({"a", "b", "c"});
     const bool on = dice.percent(30);
-    // An event that reaches the headset controller tells it the whole state, once the softphone is registered there.
-    const auto derived = [&model, registered = model.registered] { model.headset_current |= registered; };
     // clang-format off
     perform(name_of(slot) + " call " + call + (on ? " on" : " off"), dice, {
         {model.logged_in ? 1U : 60U, "login", [&] {
             events.SendLoginEvent();
             events.SendMuteStatus(model.muted);  // What was reported before the login reaches the headset with the next event.
             model.logged_in = true;
-            model.headset_current = false;
         }},
         {2, "logout", [&] {
             events.SendLogoutEvent();
@@ -317,13 +300,13 @@ void Host::send_event(Slot& slot, Dice& dice) {
                 model.calls.clear();
             }
         }},
-        {6, "incoming", [&] { events.SendIncomingCallEvent(call); model.report(call, Call::Incoming); derived(); }},
-        {4, "outgoing", [&] { events.SendOutgoingCallEvent(call); model.report(call, Call::Outgoing); derived(); }},
-        {8, "active", [&] { events.SendActiveCallEvent(call); model.report(call, Call::Active); derived(); }},
-        {4, "hold", [&] { events.SendHoldCallEvent(call); model.report(call, Call::Held); derived(); }},
-        {30, "end", [&] { events.SendEndCallEvent(call); model.calls.erase(call); derived(); }},
-        {5, "mute", [&] { events.SendMuteStatus(model.muted = on || plan_.stays_muted); derived(); }},
-        {3, "do not disturb", [&] { events.SetDNDStatus(model.do_not_disturb = on); derived(); }},
+        {6, "incoming", [&] { events.SendIncomingCallEvent(call); model.report(call, Call::Incoming); }},
+        {4, "outgoing", [&] { events.SendOutgoingCallEvent(call); model.report(call, Call::Outgoing); }},
+        {8, "active", [&] { events.SendActiveCallEvent(call); model.report(call, Call::Active); }},
+        {4, "hold", [&] { events.SendHoldCallEvent(call); model.report(call, Call::Held); }},
+        {30, "end", [&] { events.SendEndCallEvent(call); model.calls.erase(call); }},
+        {5, "mute", [&] { events.SendMuteStatus(model.muted = on || plan_.stays_muted); }},
+        {3, "do not disturb", [&] { events.SetDNDStatus(model.do_not_disturb = on); }},
         {3, "presenting", [&] { events.SetPresentingStatus(model.presenting = on); }},
         {3, "presence", [&] { events.SetPresenceStatus(dice.one_of({"Available", "Away", "Lunch,#00FFFF,1", "?", ""})); }},
         {1, "message", [&] { events.SetIMNotificationEvent(); }},

@@ -61,7 +61,6 @@ private:
         std::shared_ptr<ISoftphoneEventHandler> events;  ///< Kept, and used, after its instance is gone.
         PhoneModel model;
         std::atomic<int> login_status = -1;
-        size_t incarnation = 0;  ///< Counts the softphones that the slot has held.
     };
 
     void act(Dice& dice, size_t churn);

@@ -26,19 +26,17 @@ bool PhoneModel::has(Call state) const {
 std::set<uint8_t> expected_outputs(const std::vector<PhoneModel>& phones, const std::string& serial) {
     using sim::Headset;
     std::set<uint8_t> outputs;
-    std::set<uint8_t> perhaps;  ///< Of softphones whose state the headset controller may not have heard yet.
     for (const PhoneModel& phone : phones) {
         const int output = (phone.has(Call::Incoming) && !phone.do_not_disturb ? Headset::kRinging : 0) |
                            (phone.has(Call::Active) || phone.has(Call::Outgoing) ? Headset::kOffHook : 0) |
                            (phone.has(Call::Held) ? Headset::kHeld : 0) | (phone.muted ? Headset::kMuted : 0);
         if (output != 0 && phone.logged_in && !phone.is_page && phone.headset == serial) {
-            (phone.headset_current ? outputs : perhaps).insert(static_cast<uint8_t>(output));
+            outputs.insert(static_cast<uint8_t>(output));
         }
     }
     if (outputs.empty()) {
         outputs.insert(0);
     }
-    outputs.insert(perhaps.begin(), perhaps.end());
     return outputs;
 }
 

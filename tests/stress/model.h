@@ -25,12 +25,6 @@ struct PhoneModel {
     bool wants_headset = true;  ///< Until it first chooses a device that the library does not drive.
     std::map<std::string, Call> calls = {};
     std::string headset = {};  ///< The serial of the active device, as the listener was told.
-    /// Whether the login has been answered, after which the library knows the softphone's headsets.
-    bool registered = false;
-    /// Whether the headset controller has heard this softphone's state since its login. A login tells the listener
-    /// before the softphone is registered with the controller, and a callback that calls the library runs the events
-    /// queued meanwhile inside that gap, where they do not reach the headset; the next event brings the whole state.
-    bool headset_current = true;
 };
 
 /// The output bytes, less the vendor and online bits, that the headset may show: any busy softphone may have it.
