@@ -128,6 +128,14 @@ TEST_F(SharedMode, ALogoutWithinOneCycleOfACallWithdrawsIt) {
     EXPECT_TRUE(ComesToShow("FF0000 steady"));
 }
 
+TEST_F(SharedMode, AListOnItsWayAtALogoutDoesNotRingForTheSoftphoneThatLeft) {
+    Report("a", CALL_INCOMING);
+    ASSERT_TRUE(SlotFills(0));  // The cycle that wrote the slot has made the list that rings.
+    controller->RemoveSoftphone("a");
+    EXPECT_TRUE(ComesToShow("000000 steady"));
+    EXPECT_THAT(WrittenTo(*first.light), testing::Each(testing::Not(testing::HasSubstr("ringing"))));
+}
+
 TEST_F(SharedMode, AListThatIsQueuedBehindTheResetDoesNotRingForASoftphoneThatHasGone) {
     for (const bool logs_out : {true, false}) {
         Report("a", CALL_INCOMING);
