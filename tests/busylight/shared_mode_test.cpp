@@ -43,6 +43,16 @@ protected:
         });
     }
 
+    /// Resets while a list with another process's ringing call is on its way; the call has ended since, without a list.
+    void ResetWhileTheirRingingCallIsOnItsWay() {
+        SetForeignCall("CALL_INCOMING");
+        Report("ours", UNDEFINED, "Busy");
+        ASSERT_TRUE(executor->WaitForTask());
+        SetForeignCall(nullptr);
+        controller->RemoveSoftphone("ours");
+        controller->ResetBLController();
+    }
+
     std::string ShownByANewLight() {
         const PluggedLight late = PlugLight();
         controller->AddDevice(late.device);
@@ -128,6 +138,14 @@ TEST_F(SharedMode, ALogoutWithinOneCycleOfACallWithdrawsIt) {
     EXPECT_TRUE(ComesToShow("FF0000 steady"));
 }
 
+TEST_F(SharedMode, AListOnItsWayAtALogoutDoesNotRingForTheSoftphoneThatLeft) {
+    Report("a", CALL_INCOMING);
+    ASSERT_TRUE(SlotFills(0));  // The cycle that wrote the slot has made the list that rings.
+    controller->RemoveSoftphone("a");
+    EXPECT_TRUE(ComesToShow("000000 steady"));
+    EXPECT_THAT(WrittenTo(*first.light), testing::Each(testing::Not(testing::HasSubstr("ringing"))));
+}
+
 TEST_F(SharedMode, AListThatIsQueuedBehindTheResetDoesNotRingForASoftphoneThatHasGone) {
     for (const bool logs_out : {true, false}) {
         Report("a", CALL_INCOMING);
@@ -165,12 +183,7 @@ TEST_F(SharedMode, AListThatArrivedWhileTheTableWasClosedDoesNotLetALightBeWritt
 TEST_F(SharedMode, AListFromATableThatHasClosedIsDroppedAlsoOnceTheTableHasReopened) {
     for (const bool arrives_after_reopening : {false, true}) {
         SCOPED_TRACE(arrives_after_reopening ? "arrives after reopening" : "arrives while closed");
-        SetForeignCall("CALL_INCOMING");
-        Report("ours", UNDEFINED, "Busy");
-        ASSERT_TRUE(executor->WaitForTask());  // A list with their ringing call, which the reset overtakes.
-        SetForeignCall(nullptr);
-        controller->RemoveSoftphone("ours");
-        controller->ResetBLController();
+        ASSERT_NO_FATAL_FAILURE(ResetWhileTheirRingingCallIsOnItsWay());
         ASSERT_EQ(Shown(), "000000 off");
         first.light->states().clear();
 
@@ -181,6 +194,30 @@ TEST_F(SharedMode, AListFromATableThatHasClosedIsDroppedAlsoOnceTheTableHasReope
         EXPECT_TRUE(ComesToShow("FFFF00 steady"));
         EXPECT_THAT(WrittenTo(*first.light), testing::Each("FFFF00 steady"))
             << "only the reopened table's list is written";
+    }
+}
+
+TEST_F(SharedMode, AListFromATableThatHasClosedIsNotShownByTheNextWriteFromTheEntries) {
+    const struct {
+        const char* write;
+        std::function<void()> make;
+    } kWrites[] = {
+        {"the default softphone", [&] { controller->SetDefaultSoftphone("ours"); }},
+        {"new settings", [&] { controller->ProcessBLConfigurationSettings(DefaultSettings()); }},
+        {"the end of an upgrade",
+         [&] {
+             constexpr int kHeadset = 2;
+             controller->ProcessDeviceUpgrade(kHeadset, true);
+             controller->ProcessDeviceUpgrade(kHeadset, false);
+         }},
+    };
+    for (const auto& [write, make] : kWrites) {
+        SCOPED_TRACE(write);
+        ASSERT_NO_FATAL_FAILURE(ResetWhileTheirRingingCallIsOnItsWay());
+        executor->Run();
+        make();
+        // What the light shows with no softphone at all: the dropped list must not have brought their call back.
+        EXPECT_EQ(Shown(), "00FF00 steady");
     }
 }
 

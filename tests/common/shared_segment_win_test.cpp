@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <windows.h>
 #include <winternl.h>
 
+#include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -16,8 +20,9 @@ namespace {
 
 bool refusing_renames = false;
 
-/// Boost removes an object by renaming it first, through a function that it looks up once and then keeps: the test
-/// has to be the first in its process to remove an object, as it is when it runs on its own.
+/// Boost removes an object by renaming it first, through a function that it looks up on its first removal in the
+/// process and then keeps: a redirection made after any earlier removal never sees the rename, so the test runs in a
+/// process of its own.
 NTSTATUS NTAPI refuse_renaming(HANDLE file, PIO_STATUS_BLOCK io, PVOID information, ULONG length,
                                FILE_INFORMATION_CLASS kind) {
     if (refusing_renames && kind == FileRenameInformation) {
@@ -44,31 +49,50 @@ std::string RemovalOf(const std::string& name) {
     }
 }
 
-TEST(SharedSegmentRemoval, ThatFailsWithoutAReasonSaysSoAndIsNeverTakenForNotFound) {
-    const struct {
-        sim::Hook refusal;
-        const char* step;
-    } kRefusals[] = {
-        {SIM_HOOK(NtSetInformationFile, refuse_renaming), "renaming the object"},
-        {SIM_HOOK(RegOpenKeyExA, refuse_shell_folders), "finding the folder"},
-    };
-    const std::string name = "SharedSegmentRemoval" + std::to_string(test::current_process_id());
-
-    for (const auto& [refusal, step] : kRefusals) {
-        for (const DWORD older : {ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND}) {
-            SCOPED_TRACE(testing::Message() << step << ", after an error " << older);
-            CSharedSegment::Create(name, 16, SharedAccess::Default);
-            {
-                sim::Redirection redirection({refusal});
-                redirection.redirect(GetModuleHandleW(nullptr));
-                refusing_renames = true;
-                SetLastError(older);
-                EXPECT_EQ(RemovalOf(name), "the object could not be removed, and the system did not say why");
-                refusing_renames = false;
-            }
-            ASSERT_TRUE(CSharedSegment::Remove(name)) << "the object went despite the refusal";
+/// Runs `check` in a new process of this program, which runs nothing else, and fails with what `check` found wrong.
+void InAProcessOfItsOwn(const std::function<void()>& check) {
+    const auto run_and_report = [&] {
+        testing::TestPartResultArray failures;
+        {
+            const testing::ScopedFakeTestPartResultReporter reporter(&failures);
+            check();
         }
-    }
+        // The child's own reports go nowhere; what it writes to its standard error comes with the parent's failure.
+        for (int i = 0; i < failures.size(); ++i) {
+            std::cerr << failures.GetTestPartResult(i) << std::endl;
+        }
+        std::exit(failures.size() == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(run_and_report(), testing::ExitedWithCode(0), "");
+}
+
+TEST(SharedSegmentRemoval, ThatFailsWithoutAReasonSaysSoAndIsNeverTakenForNotFound) {
+    InAProcessOfItsOwn([] {
+        const struct {
+            sim::Hook refusal;
+            const char* step;
+        } kRefusals[] = {
+            {SIM_HOOK(NtSetInformationFile, refuse_renaming), "renaming the object"},
+            {SIM_HOOK(RegOpenKeyExA, refuse_shell_folders), "finding the folder"},
+        };
+        const std::string name = "SharedSegmentRemoval" + std::to_string(test::current_process_id());
+
+        for (const auto& [refusal, step] : kRefusals) {
+            for (const DWORD older : {ERROR_SUCCESS, ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND}) {
+                SCOPED_TRACE(testing::Message() << step << ", after an error " << older);
+                CSharedSegment::Create(name, 16, SharedAccess::Default);
+                {
+                    sim::Redirection redirection({refusal});
+                    redirection.redirect(GetModuleHandleW(nullptr));
+                    refusing_renames = true;
+                    SetLastError(older);
+                    EXPECT_EQ(RemovalOf(name), "the object could not be removed, and the system did not say why");
+                    refusing_renames = false;
+                }
+                ASSERT_TRUE(CSharedSegment::Remove(name)) << "the object went despite the refusal";
+            }
+        }
+    });
 }
 
 }  // namespace
