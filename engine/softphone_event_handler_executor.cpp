@@ -14,8 +14,8 @@ CSoftphoneEventHandlerExecutor::CSoftphoneEventHandlerExecutor(std::shared_ptr<I
       m_pInner(std::move(f_pInner)) {}
 
 template <class Operation, class... Arguments>
-void CSoftphoneEventHandlerExecutor::PostLocked(std::shared_ptr<ISoftphoneEventHandler> f_pInner, Operation f_operation,
-                                                const Arguments&... f_arguments) {
+void CSoftphoneEventHandlerExecutor::PostLocked(bool f_bTakesTurn, std::shared_ptr<ISoftphoneEventHandler> f_pInner,
+                                                Operation f_operation, const Arguments&... f_arguments) {
     if (!f_pInner) {
         return;
     }
@@ -27,18 +27,28 @@ void CSoftphoneEventHandlerExecutor::PostLocked(std::shared_ptr<ISoftphoneEventH
         });
     };
     velk::callcontrol::sdk::CTaskExecutor::AddTask(
-        [l_pTurn = m_pTurn, l_event = std::move(l_event)]() mutable { l_pTurn->Take(std::move(l_event)); }, false);
+        [l_pTurn = f_bTakesTurn ? m_pTurn : nullptr, l_event = std::move(l_event)]() mutable {
+            if (l_pTurn) {
+                l_pTurn->Take(std::move(l_event));
+            } else {
+                l_event();
+            }
+        },
+        false);
 }
 
 template <class Operation, class... Arguments>
 void CSoftphoneEventHandlerExecutor::Forward(Operation f_operation, const Arguments&... f_arguments) {
     const std::lock_guard l_lock(m_mutex);
-    PostLocked(m_pInner, f_operation, f_arguments...);
+    PostLocked(true, m_pInner, f_operation, f_arguments...);
 }
 
 void CSoftphoneEventHandlerExecutor::ResetSoftphoneHandler() {
     const std::lock_guard l_lock(m_mutex);
-    PostLocked(std::move(m_pInner), &ISoftphoneEventHandler::ResetSoftphoneHandler);
+    // The reset does not wait for the turn: the instance's own reset follows it at once and drops what waits, and an
+    // event that it interrupts must find the controllers gone when it goes on, or it would put the softphone back on
+    // the devices.
+    PostLocked(false, std::move(m_pInner), &ISoftphoneEventHandler::ResetSoftphoneHandler);
 }
 
 void CSoftphoneEventHandlerExecutor::SendLoginEvent() {

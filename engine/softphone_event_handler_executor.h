@@ -47,7 +47,7 @@ private:
 
     /// Posts under the mutex, so that no call can slip into the queue behind the reset.
     template <class Operation, class... Arguments>
-    void PostLocked(std::shared_ptr<ISoftphoneEventHandler> f_pInner, Operation f_operation,
+    void PostLocked(bool f_bTakesTurn, std::shared_ptr<ISoftphoneEventHandler> f_pInner, Operation f_operation,
                     const Arguments&... f_arguments);
 
     const velk::common::HostLog m_log;

@@ -23,7 +23,7 @@ std::string NameOf(Inside inside) {
     return kNames[static_cast<int>(inside)];
 }
 
-class Nesting;
+class Interrupted;
 
 /// An operation that calls a listener halfway, and what the softphone sent behind it.
 struct Case {
@@ -31,18 +31,19 @@ struct Case {
     bool sequenced = false;
     /// Whether the host may destroy the softphone's own instance inside the call; the case then expects nothing more.
     bool may_destroy_itself = true;
-    void (*prepare)(Nesting&) = nullptr;
+    void (*prepare)(Interrupted&) = nullptr;
     /// Starts the operation, with the events behind it; inside `interrupt` the host does what the test says.
-    void (*play)(Nesting&) = nullptr;
+    void (*play)(Interrupted&) = nullptr;
     /// The end state of events that were handled one after another.
-    void (*expect)(Nesting&) = nullptr;
+    void (*expect)(Interrupted&) = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-class Nesting : public Host, public testing::WithParamInterface<std::tuple<Case, Inside>> {
+/// A platform interface with a headset and a light, and the softphone that a test makes.
+class Interrupted : public Host {
 public:
     void TearDown() override {
         phone.reset();
@@ -79,7 +80,7 @@ public:
     }
 
     void inside() {
-        switch (std::get<Inside>(GetParam())) {
+        switch (what) {
         case Inside::Nothing:
             return;
         case Inside::DestroyAnotherInstance:
@@ -95,7 +96,18 @@ public:
         }
     }
 
-    bool destroys_itself() const { return std::get<Inside>(GetParam()) == Inside::DestroyItsOwnInstance; }
+    bool destroys_itself() const { return what == Inside::DestroyItsOwnInstance; }
+
+    /// After the softphone's instance was destroyed inside a listener call: nothing of it stays on the devices.
+    void expect_nothing_of_it() {
+        ASSERT_TRUE(test::wait_until([&] { return destroyed.load(); }));
+        settle();
+        EXPECT_NE(headset->outputs().last(), Headset::kVendor | Headset::kRinging);
+        const auto light_state = light->states().last();
+        EXPECT_TRUE(!light_state ||
+                    (light_state->ringer == sim::LightState::Ringer::Silent && light_state->color != kRed))
+            << "the light shows the softphone's call";
+    }
 
     [[nodiscard]] bool rings() { return shows(*headset, Headset::kRinging) && shows(*light, kRed, true); }
 
@@ -116,10 +128,13 @@ public:
     std::unique_ptr<IPlatformInterface> platform{CreatePlatformInterface(log, platform_listener, false)};
     std::shared_ptr<ITaskExecutor> executor = platform->GetTaskExecutor();
     std::unique_ptr<Softphone> phone;
+    Inside what = Inside::Nothing;
     std::atomic<bool> destroyed = false;
 };
 
-void LogIn(Nesting& test) {
+class Nesting : public Interrupted, public testing::WithParamInterface<std::tuple<Case, Inside>> {};
+
+void LogIn(Interrupted& test) {
     test.phone->events->SendLoginEvent();
     ASSERT_TRUE(test.phone->hears("OnHeadsetVeduzaved(Velk Headset)"));
     // Gives the softphone a place on the light, which its logout takes away.
@@ -128,7 +143,7 @@ void LogIn(Nesting& test) {
 }
 
 /// Logs out, which calls a listener before it is done, and in again at once, with a call.
-void LogOutAndInWithACall(Nesting& test) {
+void LogOutAndInWithACall(Interrupted& test) {
     auto gate = test.hold_executor();
     test.phone->events->SendLogoutEvent();
     test.phone->events->SendLoginEvent();
@@ -136,7 +151,7 @@ void LogOutAndInWithACall(Nesting& test) {
     gate.set_value();
 }
 
-void LoggedInAgainAndRinging(Nesting& test) {
+void LoggedInAgainAndRinging(Interrupted& test) {
     EXPECT_TRUE(test.rings());
     EXPECT_TRUE(test.phone->hears("OnHeadsetVeduzaved(Velk Headset)", 2));
     EXPECT_EQ(test.login_status(), "OnLoginStatus(1)");
@@ -147,7 +162,7 @@ const Case kCases[] = {
         .name = "ALogoutThatTellsOfTheLastUsedSoftphone",
         .prepare = LogIn,
         .play =
-            [](Nesting& test) {
+            [](Interrupted& test) {
                 test.interrupt(test.platform_listener, "OnLastUsedSoftphoneChanged(Phone)");
                 LogOutAndInWithACall(test);
             },
@@ -157,7 +172,7 @@ const Case kCases[] = {
         .name = "ALogoutThatTellsOfTheLight",
         .prepare = LogIn,
         .play =
-            [](Nesting& test) {
+            [](Interrupted& test) {
                 test.interrupt(test.platform_listener, "OnBusylightStateChanged");
                 LogOutAndInWithACall(test);
             },
@@ -166,14 +181,14 @@ const Case kCases[] = {
     {
         .name = "ALoginThatTellsTheListenerBeforeTheHeadsetsKnowTheSoftphone",
         .play =
-            [](Nesting& test) {
+            [](Interrupted& test) {
                 test.interrupt(test.phone->listener, "OnLoginStatus(1)");
                 auto gate = test.hold_executor();
                 test.phone->events->SendLoginEvent();
                 test.phone->events->SendIncomingCallEvent("c1");
                 gate.set_value();
             },
-        .expect = [](Nesting& test) { EXPECT_TRUE(test.rings()); },
+        .expect = [](Interrupted& test) { EXPECT_TRUE(test.rings()); },
     },
     {
         // The host confirms the hold at once, and the resume that waits for that confirmation must hear of it.
@@ -181,7 +196,7 @@ const Case kCases[] = {
         .sequenced = true,
         .may_destroy_itself = false,
         .prepare =
-            [](Nesting& test) {
+            [](Interrupted& test) {
                 LogIn(test);
                 test.phone->events->SendActiveCallEvent("c2");
                 test.phone->events->SendHoldCallEvent("c2");
@@ -189,19 +204,19 @@ const Case kCases[] = {
                 ASSERT_TRUE(shows(*test.headset, Headset::kOffHook | Headset::kHeld));
             },
         .play =
-            [](Nesting& test) {
+            [](Interrupted& test) {
                 test.interrupt(test.phone->listener, "OnHoldCall(c1)",
                                [&test] { test.phone->events->SendHoldCallEvent("c1"); });
                 test.headset->press(Headset::Button::Flash);
             },
-        .expect = [](Nesting& test) { EXPECT_TRUE(test.phone->hears("OnResumeCall(c2)")); },
+        .expect = [](Interrupted& test) { EXPECT_TRUE(test.phone->hears("OnResumeCall(c2)")); },
     },
     {
         // The light is told first, and the softphone holds its call from inside that call.
         .name = "TheEndOfAHeadsetUpgrade",
         .may_destroy_itself = false,
         .prepare =
-            [](Nesting& test) {
+            [](Interrupted& test) {
                 LogIn(test);
                 test.phone->events->SendActiveCallEvent("c1");
                 ASSERT_TRUE(shows(*test.headset, Headset::kOffHook));
@@ -209,17 +224,18 @@ const Case kCases[] = {
                 test.settle();  // so that the light has told of the call already
             },
         .play =
-            [](Nesting& test) {
+            [](Interrupted& test) {
                 test.interrupt(test.platform_listener, "OnBusylightStateChanged",
                                [&test] { test.phone->events->SendHoldCallEvent("c1"); });
                 test.platform->ProcessDeviceUpgradeSettings(2, false, test.headset_id());
             },
-        .expect = [](Nesting& test) { EXPECT_TRUE(shows(*test.headset, Headset::kHeld)); },
+        .expect = [](Interrupted& test) { EXPECT_TRUE(shows(*test.headset, Headset::kHeld)); },
     },
 };
 
 TEST_P(Nesting, ASoftphonesEventsAreHandledOneAfterAnother) {
     const Case& c = std::get<Case>(GetParam());
+    what = std::get<Inside>(GetParam());
     phone =
         create("Phone", c.sequenced ? CreateCallControlInterfaceWithSequenceHeadsetEvents : CreateCallControlInstance);
     if (c.prepare) {
@@ -231,12 +247,19 @@ TEST_P(Nesting, ASoftphonesEventsAreHandledOneAfterAnother) {
     }
 
     // What waited behind the interrupted operation goes with the instance.
-    ASSERT_TRUE(test::wait_until([&] { return destroyed.load(); }));
-    settle();
-    EXPECT_NE(headset->outputs().last(), Headset::kVendor | Headset::kRinging);
+    expect_nothing_of_it();
     EXPECT_EQ(phone->listener.calls.count("OnLoginStatus(1)"), 1U);
-    const auto light_state = light->states().last();
-    EXPECT_TRUE(!light_state || light_state->ringer == sim::LightState::Ringer::Silent);
+}
+
+TEST_F(Interrupted, AnEventThatItsInstancesResetInterruptsPutsNothingBackOnTheDevices) {
+    // The incoming call tells of the last used softphone after the headset's state and before the light's, and the
+    // reset of its instance comes in between.
+    what = Inside::DestroyItsOwnInstance;
+    phone = create("Phone");
+    ASSERT_NO_FATAL_FAILURE(LogIn(*this));
+    interrupt(platform_listener, "OnLastUsedSoftphoneChanged(Phone)");
+    phone->events->SendIncomingCallEvent("c1");
+    expect_nothing_of_it();
 }
 
 std::vector<std::tuple<Case, Inside>> EveryCaseWithWhatMakesSense() {
