@@ -6,6 +6,7 @@
 
 #include "common/task_executor.h"
 #include "engine/softphone_event_handler.h"
+#include "tests/support/recorder.h"
 #include "tests/support/recording_logger.h"
 
 namespace wendle {
@@ -37,6 +38,49 @@ TEST(SoftphoneEventHandlerExecutor, AQueuedCallOwnsItsArgumentsAndItsHandlerAndN
     EXPECT_THAT(calls->GetCalls(), testing::ElementsAre(testing::Field(&CallInfo::callId, "before")));
     EXPECT_EQ(log.count("ResetSoftphoneHandler"), 1U);
     EXPECT_TRUE(log.has("CSoftphoneEventHandler destructor"));
+    executor->DestroyInstance();
+}
+
+/// Records what it is asked to do; its login has the executor run what is queued, as a listener inside it may.
+class InterruptedLogin final : public velk::callcontrol::sdk::ISoftphoneEventHandler {
+public:
+    test::Recorder<std::string> steps;
+
+    void SendLoginEvent() override {
+        steps.add("login begins");
+        CTaskExecutor::AddTask([] {}, true);
+        steps.add("login ends");
+    }
+    void SendLogoutEvent() override { steps.add("logout"); }
+    void ResetSoftphoneHandler() override { steps.add("reset"); }
+    void SendOutgoingCallEvent(const std::string&) override {}
+    void SendIncomingCallEvent(const std::string&) override {}
+    void SendActiveCallEvent(const std::string&) override {}
+    void SendHoldCallEvent(const std::string&) override {}
+    void SendEndCallEvent(const std::string&) override {}
+    void SendActiveDeviceChanged(bool, const std::string&) override {}
+    void SendMuteStatus(bool) override {}
+    void RequestSystemInformation() override {}
+    void SetPresentingStatus(bool) override {}
+    void SetIMNotificationEvent() override {}
+    void SetPresenceStatus(const std::string&) override {}
+    void SetDNDStatus(bool) override {}
+};
+
+TEST(SoftphoneEventHandlerExecutor, AnEventQueuedBehindAnInterruptedOneWaitsForItButTheResetDoesNot) {
+    test::RecordingLogger log;
+    const auto inner = std::make_shared<InterruptedLogin>();
+    const auto executor = CTaskExecutor::GetInstance();
+    std::promise<void> gate;
+    executor->Post([opened = gate.get_future().share()] { opened.wait(); }, false);
+    CSoftphoneEventHandlerExecutor events(inner, &log);
+    events.SendLoginEvent();
+    events.SendLogoutEvent();
+    events.ResetSoftphoneHandler();
+
+    gate.set_value();
+    executor->RunAndWait([] {});
+    EXPECT_THAT(inner->steps.all(), testing::ElementsAre("login begins", "reset", "login ends", "logout"));
     executor->DestroyInstance();
 }
 
