@@ -15,7 +15,8 @@ Description describe(const HeadsetModel& model) {
                             .input_length = model.input_length,
                             .output_length = model.output_length,
                             .input_report_ids = {model.input_report_id},
-                            .output_report_ids = {model.output_report_id}};
+                            .output_report_ids = {model.output_report_id},
+                            .output_time = model.output_time};
     if (model.declares_hook_usages) {
         call_control.buttons = {{ReportType::Input, 0xFF13, 0x20, model.input_report_id},
                                 {ReportType::Output, 0xFF95, 0x17, model.output_report_id}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -33,6 +34,9 @@ struct HeadsetModel {
 
     /// Whether the hook switch follows the host's off-hook bit and reports that it has moved.
     bool echoes_hook = false;
+
+    /// How long the headset takes to accept an output report; zero makes it answer at once.
+    std::chrono::milliseconds output_time = std::chrono::milliseconds(1);
 };
 
 /// A headset that records what it is told to indicate and has its buttons pressed.

@@ -71,7 +71,8 @@ Description describe(const LightModel& model) {
                              .input_length = kBlockSize,
                              .output_length = kBlockSize,
                              .input_report_ids = {kReportId},
-                             .output_report_ids = {kReportId}}}};
+                             .output_report_ids = {kReportId},
+                             .output_time = model.output_time}}};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -26,6 +27,9 @@ struct LightModel {
     std::optional<std::wstring> usb_serial = {};
 
     std::array<uint8_t, 3> firmware = {1, 4, 27};
+
+    /// How long the light takes to accept a request; zero makes it answer at once.
+    std::chrono::milliseconds output_time = std::chrono::milliseconds(1);
 };
 
 struct Rgb {
