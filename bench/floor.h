@@ -27,6 +27,7 @@ public:
     ~Floor();
 
     sim::Headset& headset() { return *headset_; }
+    sim::Light& light() { return *light_; }
 
     // Each hands the id to the worker, which writes a report.
     void ring(const std::string& call_id);

@@ -6,9 +6,11 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "bench/floor.h"
 #include "bench/gauges.h"
+#include "bench/growth.h"
 #include "bench/softphone.h"
 #include "bench/timing.h"
 #include "bench/workplace.h"
@@ -19,15 +21,30 @@ namespace {
 
 using namespace std::chrono_literals;
 
+struct GrowthEffort {
+    size_t warm_up_calls;
+    size_t segments;
+    size_t calls_per_segment;
+};
+
 struct Effort {
     size_t samples;       ///< Of each path that has a floor.
     size_t slow_samples;  ///< Of each path that waits for a cycle.
-    size_t calls;
+    GrowthEffort table_growth;
+    GrowthEffort local_growth;
     std::chrono::milliseconds idle_time;
 };
 
-constexpr Effort kFull{.samples = 1000, .slow_samples = 4, .calls = 5000, .idle_time = 10s};
-constexpr Effort kQuick{.samples = 20, .slow_samples = 1, .calls = 1000, .idle_time = 500ms};
+constexpr Effort kFull{.samples = 1000,
+                       .slow_samples = 4,
+                       .table_growth = {.warm_up_calls = 2000, .segments = 10, .calls_per_segment = 6000},
+                       .local_growth = {.warm_up_calls = 100, .segments = 8, .calls_per_segment = 120},
+                       .idle_time = 10s};
+constexpr Effort kQuick{.samples = 20,
+                        .slow_samples = 1,
+                        .table_growth = {.warm_up_calls = 200, .segments = 4, .calls_per_segment = 200},
+                        .local_growth = {.warm_up_calls = 20, .segments = 4, .calls_per_segment = 20},
+                        .idle_time = 500ms};
 
 /// As long as a GUID, so that a copy allocates, as it does for real softphones.
 std::string call_id(size_t number) {
@@ -40,14 +57,23 @@ void print(const std::string& name, double number) {
     std::fflush(stdout);
 }
 
-/// The ratio, and what the library adds to the floor in microseconds, where a device's time cannot hide it.
+/// The ratio, and what the library adds to the floor in microseconds, where a device's time cannot hide it. The 99th
+/// percentiles of all samples fall among the waits for a light's write; those of the samples that met none do not.
 void print(const std::string& name, const Comparison& times) {
+    const Side& library = times.library;
+    const Side& floor = times.floor;
+    require(library.clear.count() > 0 && floor.clear.count() > 0, "samples that met no light's packet");
     std::printf("# %s, %zu samples: median %.1f us (floor %.1f), 99th percentile %.1f us (floor %.1f)\n", name.c_str(),
-                times.library.count(), times.library.median(), times.floor.median(), times.library.percentile(99),
-                times.floor.percentile(99));
+                library.all.count(), library.all.median(), floor.all.median(), library.all.percentile(99),
+                floor.all.percentile(99));
+    std::printf(
+        "# %s, the %zu and %zu (floor) samples that met no light's packet: 99th percentile %.1f us (floor %.1f)\n",
+        name.c_str(), library.clear.count(), floor.clear.count(), library.clear.percentile(99),
+        floor.clear.percentile(99));
     print(name + "_ratio", times.ratio());
-    print(name + "_added_us", times.library.median() - times.floor.median());
-    print(name + "_added_p99_us", times.library.percentile(99) - times.floor.percentile(99));
+    print(name + "_added_us", library.all.median() - floor.all.median());
+    print(name + "_added_p99_us", library.all.percentile(99) - floor.all.percentile(99));
+    print(name + "_added_clear_p99_us", library.clear.percentile(99) - floor.clear.percentile(99));
 }
 
 /// The two take turns, sample by sample, so that whatever else the machine does hits both alike.
@@ -60,7 +86,7 @@ void take_turns(size_t samples, const std::function<void()>& library, const std:
 
 /// Lets one call ring and ends it. `Phone` is the softphone or the floor.
 template <class Phone>
-void time_ring(Phone& phone, sim::Headset& headset, Samples& post, Samples& to_report) {
+void time_ring(Phone& phone, sim::Headset& headset, const LightWatch& lights, Side& post, Side& to_report) {
     const auto reported = std::make_shared<FinishLine>();
     headset.outputs().observe([reported](uint8_t) { reported->cross(); });
     const std::string id = call_id(0);
@@ -68,8 +94,8 @@ void time_ring(Phone& phone, sim::Headset& headset, Samples& post, Samples& to_r
     const auto start = Clock::now();
     phone.ring(id);
     const auto posted = Clock::now();
-    to_report.add(reported->await(start) - start);
-    post.add(posted - start);
+    to_report.add(start, reported->await(start), lights);
+    post.add(start, posted, lights);
     require((*headset.outputs().last() & sim::Headset::kRinging) != 0, "the headset to ring");
 
     const auto ending = Clock::now();
@@ -79,13 +105,13 @@ void time_ring(Phone& phone, sim::Headset& headset, Samples& post, Samples& to_r
 }
 
 /// A button counts when it is released. This is the one that rejects a call, which needs no report in between.
-void time_button(sim::Headset& headset, const FinishLine& heard, Samples& to_listener) {
+void time_button(sim::Headset& headset, const FinishLine& heard, const LightWatch& lights, Side& to_listener) {
     headset.send_input(static_cast<uint8_t>(sim::Headset::Button::Drop));
     await([&] { return headset.is_being_read(); }, "the next read");
 
     const auto start = Clock::now();
     headset.send_input(0);
-    to_listener.add(heard.await(start) - start);
+    to_listener.add(start, heard.await(start), lights);
 }
 
 struct EventTimes {
@@ -94,7 +120,7 @@ struct EventTimes {
 };
 
 /// With `calls` in the list, the timed one included.
-EventTimes time_events(Workplace& place, Floor& floor, size_t calls, size_t samples) {
+EventTimes time_events(Workplace& place, Floor& floor, const LightWatch& lights, size_t calls, size_t samples) {
     for (size_t call = 1; call < calls; ++call) {
         place.softphone.events().SendHoldCallEvent(call_id(call));
     }
@@ -102,8 +128,9 @@ EventTimes time_events(Workplace& place, Floor& floor, size_t calls, size_t samp
 
     EventTimes times;
     take_turns(
-        samples, [&] { time_ring(place.softphone, *place.headset, times.post.library, times.to_report.library); },
-        [&] { time_ring(floor, floor.headset(), times.post.floor, times.to_report.floor); });
+        samples,
+        [&] { time_ring(place.softphone, *place.headset, lights, times.post.library, times.to_report.library); },
+        [&] { time_ring(floor, floor.headset(), lights, times.post.floor, times.to_report.floor); });
 
     for (size_t call = 1; call < calls; ++call) {
         place.softphone.end_call(call_id(call));
@@ -112,14 +139,14 @@ EventTimes time_events(Workplace& place, Floor& floor, size_t calls, size_t samp
     return times;
 }
 
-Comparison time_buttons(Workplace& place, Floor& floor, size_t samples) {
+Comparison time_buttons(Workplace& place, Floor& floor, const LightWatch& lights, size_t samples) {
     place.softphone.ring(call_id(0));
     place.softphone.catch_up();
 
     Comparison times;
     take_turns(
-        samples, [&] { time_button(*place.headset, place.softphone.heard, times.library); },
-        [&] { time_button(floor.headset(), floor.heard, times.floor); });
+        samples, [&] { time_button(*place.headset, place.softphone.heard, lights, times.library); },
+        [&] { time_button(floor.headset(), floor.heard, lights, times.floor); });
 
     place.softphone.end_call(call_id(0));
     return times;
@@ -130,16 +157,19 @@ void measure_latencies(const Effort& effort) {
     place.keep_headset();
     {
         Floor floor(place.desk);
-        const EventTimes events = time_events(place, floor, 1, effort.samples);
+        LightWatch lights;
+        lights.watch(*place.light);
+        lights.watch(floor.light());
+        const EventTimes events = time_events(place, floor, lights, 1, effort.samples);
         print("post", events.post);
         print("event_to_report", events.to_report);
-        print("button_to_listener", time_buttons(place, floor, effort.samples));
+        print("button_to_listener", time_buttons(place, floor, lights, effort.samples));
 
         const size_t samples = effort.samples / 2;
-        print("event_with_10_calls", time_events(place, floor, 10, samples).to_report);
-        print("event_with_100_calls", time_events(place, floor, 100, samples).to_report);
+        print("event_with_10_calls", time_events(place, floor, lights, 10, samples).to_report);
+        print("event_with_100_calls", time_events(place, floor, lights, 100, samples).to_report);
         place.add_headsets(7);
-        print("event_with_8_headsets", time_events(place, floor, 1, samples).to_report);
+        print("event_with_8_headsets", time_events(place, floor, lights, 1, samples).to_report);
     }
     place.tear_down();
 }
@@ -179,43 +209,65 @@ void take_calls(Workplace& place, size_t first, size_t count) {
     forget_light(place);
 }
 
-/// The calls are taken in two halves. A leak grows the heaps alike in both, while a container that reaches its size
-/// for good, or a heap that takes another region, shows in one half only: the smaller half is the leak.
-void measure_memory(const Effort& effort) {
-    constexpr size_t kWarmUpCalls = 2000;
-    Workplace place;
-    place.keep_headset();
-    take_calls(place, 0, kWarmUpCalls);
-    const double heap_before = heap_kb();
-    const double private_before = private_kb();
+struct Growth {
+    double memory_kb = 0;
+    double leak_bytes_per_call = 0;
+};
 
-    const size_t half = effort.calls / 2;
-    take_calls(place, kWarmUpCalls, half);
-    const double heap_halfway = heap_kb();
-    take_calls(place, kWarmUpCalls + half, half);
-    const double heap_growth = heap_kb() - heap_before;
+/// Calls after a warm-up, in segments, with the heaps read between them; see `leak_bytes_per_call`.
+Growth measure_growth(const std::string& name, const WorkplaceSetup& setup, const GrowthEffort& effort) {
+    const auto start = Clock::now();
+    Workplace place(setup);
+    place.keep_headset();
+    take_calls(place, 0, effort.warm_up_calls);
+    const double private_before = private_kb();
+    std::vector<double> heap{heap_kb()};
+    std::string segments;
+    for (size_t segment = 0; segment < effort.segments; ++segment) {
+        take_calls(place, effort.warm_up_calls + segment * effort.calls_per_segment, effort.calls_per_segment);
+        heap.push_back(heap_kb());
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%.1f", segment == 0 ? "" : " ", heap.back() - heap.end()[-2]);
+        segments += text;
+    }
     const double private_growth = private_kb() - private_before;
-    const double least_half = std::min(heap_halfway - heap_before, heap_growth - (heap_halfway - heap_before));
-    std::printf("# growth over %zu calls: heap blocks %.1f kB (%.1f and %.1f in the halves), private memory %.0f kB\n",
-                2 * half, heap_growth, heap_halfway - heap_before, heap_growth - (heap_halfway - heap_before),
-                private_growth);
-    print("memory_growth_kb", std::max(heap_growth, private_growth));
-    print("leak_bytes_per_call", std::max(0.0, least_half * 1024 / static_cast<double>(half)));
     place.tear_down();
+
+    const Growth growth{.memory_kb = std::max(heap.back() - heap.front(), private_growth),
+                        .leak_bytes_per_call = leak_bytes_per_call(heap, effort.calls_per_segment)};
+    std::printf(
+        "# growth %s, over %zu calls in %zu segments: heap blocks %.1f kB (%s), private memory %.0f kB, "
+        "%.2f bytes per call; %.0f s\n",
+        name.c_str(), effort.segments * effort.calls_per_segment, effort.segments, heap.back() - heap.front(),
+        segments.c_str(), private_growth, growth.leak_bytes_per_call,
+        std::chrono::duration<double>(Clock::now() - start).count());
+    return growth;
+}
+
+/// With instant devices, so that many calls fit, while the busylight table hands the states on; and with the light
+/// written at each change, which the table does only every 400 ms. Either can show a leak: the worse counts.
+void measure_memory(const Effort& effort) {
+    const Growth shared = measure_growth("with the busylight table", {.instant_devices = true}, effort.table_growth);
+    const Growth local = measure_growth("with the light written at each change",
+                                        {.instant_devices = true, .local_lights = true}, effort.local_growth);
+    print("memory_growth_kb", std::max(shared.memory_kb, local.memory_kb));
+    print("leak_bytes_per_call", std::max(shared.leak_bytes_per_call, local.leak_bytes_per_call));
 }
 
 void measure_first_ring_and_teardown(const Effort& effort) {
-    Samples post, first_ring, teardown;
+    const LightWatch lights;
+    Side post, first_ring;
+    Samples teardown;
     while (teardown.count() < effort.slow_samples) {
         Workplace place;
-        time_ring(place.softphone, *place.headset, post, first_ring);
+        time_ring(place.softphone, *place.headset, lights, post, first_ring);
         place.softphone.catch_up();
         teardown.add(place.tear_down());
     }
     std::printf("# teardown, %zu samples: median %.1f ms; the worst counts\n", teardown.count(),
                 teardown.median() / 1000);
     print("teardown_ms", teardown.worst() / 1000);
-    print("first_ring_ms", first_ring.median() / 1000);
+    print("first_ring_ms", first_ring.all.median() / 1000);
 }
 
 /// From an incoming call to the request to accept it, which the companion application sends at once.
@@ -252,6 +304,7 @@ int main(int argc, char** argv) {
             throw std::runtime_error("usage: bench [--quick]");
         }
         check_gauges();
+        check_growth_arithmetic();
         for (const auto measure :
              {measure_latencies, measure_idling, measure_memory, measure_first_ring_and_teardown, measure_companion}) {
             measure(quick ? kQuick : kFull);

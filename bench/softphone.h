@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/timing.h"
 
@@ -64,6 +65,27 @@ private:
     FinishLine answered_;
     std::shared_ptr<sdk::ISoftphoneEventHandler> events_;
     std::unique_ptr<sdk::ICallControlInterface> instance_;  // Last, because it calls the members above.
+};
+
+/// The process's platform interface, made before any softphone's instance, with a host that discards what it hears.
+/// While it lives the library drives the lights in local mode: it writes them at each change, at once.
+class PlatformHost final : private sdk::IPlatformListener, private sdk::ILogger {
+public:
+    PlatformHost() : platform_(CreatePlatformInterface(*this, *this, false)) {
+        require(platform_ != nullptr, "a platform interface");
+    }
+
+private:
+    void Log(int, const std::string&) override {}
+
+    void OnHeadsetAttached(const std::vector<sdk::HeadsetInfoSt>&) override {}
+    void OnHeadsetDetached(const std::vector<sdk::HeadsetInfoSt>&) override {}
+    void OnCallDetails(const std::string&, const std::string&, const std::string&, const std::string&,
+                       const std::string&, const std::string&) override {}
+    void OnBusylightStateChanged(const std::string&, const std::string&) override {}
+    void OnLastUsedSoftphoneChanged(const std::string&) override {}
+
+    std::unique_ptr<sdk::IPlatformInterface> platform_;  // Last, because it calls the members above.
 };
 
 }  // namespace bench

@@ -38,6 +38,28 @@ void Samples::add(Clock::duration sample) {
     sorted_.insert(std::ranges::upper_bound(sorted_, sample), sample);
 }
 
+void LightWatch::watch(sim::Light& light) {
+    light.packets().observe([packets = packets_](const sim::Bytes&) {
+        const std::lock_guard lock(packets->mutex);
+        packets->times.push_back(Clock::now());
+    });
+}
+
+bool LightWatch::saw_packet(Clock::time_point start, Clock::time_point end) const {
+    // What a light's write still does after its last packet: read the answer, which the light gives at once.
+    constexpr auto kAfterLastPacket = 2ms;
+    const std::lock_guard lock(packets_->mutex);
+    const auto first_after = std::ranges::lower_bound(packets_->times, start - kAfterLastPacket);
+    return first_after != packets_->times.end() && *first_after <= end;
+}
+
+void Side::add(Clock::time_point start, Clock::time_point end, const LightWatch& lights) {
+    all.add(end - start);
+    if (!lights.saw_packet(start, end)) {
+        clear.add(end - start);
+    }
+}
+
 double Samples::percentile(size_t percent) const {
     const size_t rank = (count() * percent + 99) / 100;
     return std::chrono::duration<double, std::micro>(sorted_.at(rank - 1)).count();

@@ -4,8 +4,12 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include "tests/sim/light.h"
 
 namespace bench {
 
@@ -46,12 +50,38 @@ private:
     std::vector<Clock::duration> sorted_;
 };
 
+/// When the desk's lights took a packet. A light's write holds the thread that writes the headset for milliseconds, on
+/// either side, so that the samples which met none show what the path itself takes, also in their tail.
+class LightWatch {
+public:
+    /// From now on, for as long as the light lives or until it is watched again.
+    void watch(sim::Light& light);
+
+    /// Whether any light took a packet from shortly before `start` to `end`: a write may end a little after its last.
+    bool saw_packet(Clock::time_point start, Clock::time_point end) const;
+
+private:
+    struct Packets {
+        std::mutex mutex;
+        std::vector<Clock::time_point> times;
+    };
+    const std::shared_ptr<Packets> packets_ = std::make_shared<Packets>();
+};
+
+/// The samples of one path on one side, and among them those that met no light's packet.
+struct Side {
+    Samples all;
+    Samples clear;
+
+    void add(Clock::time_point start, Clock::time_point end, const LightWatch& lights);
+};
+
 /// The same path through the library and through the floor.
 struct Comparison {
-    Samples library;
-    Samples floor;
+    Side library;
+    Side floor;
 
-    double ratio() const { return library.median() / floor.median(); }
+    double ratio() const { return library.all.median() / floor.all.median(); }
 };
 
 }  // namespace bench

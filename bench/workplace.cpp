@@ -6,13 +6,18 @@
 namespace bench {
 namespace {
 
+using namespace std::chrono_literals;
+
 void await_report(sim::Headset& headset, uint8_t bits) {
     await([&] { return headset.outputs().last() == (sim::Headset::kVendor | bits); }, "a report to a headset");
 }
 
 }  // namespace
 
-Workplace::Workplace() {
+Workplace::Workplace(const WorkplaceSetup& setup)
+    : headset(desk.plug_headset({.output_time = setup.instant_devices ? 0ms : sim::HeadsetModel{}.output_time})),
+      light(desk.plug_light({.output_time = setup.instant_devices ? 0ms : sim::LightModel{}.output_time})),
+      platform(setup.local_lights ? std::make_unique<PlatformHost>() : nullptr) {
     softphone.events().SetPresenceStatus("Available");
     await_report(*headset, 0);
     await([&] { return light->state().mode == sim::LightState::Mode::Steady; }, "the light to show the presence");
@@ -41,6 +46,7 @@ Clock::duration Workplace::tear_down() {
     const auto start = Clock::now();
     softphone.destroy_instance();
     const auto elapsed = Clock::now() - start;
+    platform.reset();  // After the softphones, since it resets the lights' control that they share.
     for (const std::string& problem : desk.problems()) {
         throw std::runtime_error(problem);
     }

@@ -10,11 +10,19 @@
 
 namespace bench {
 
+struct WorkplaceSetup {
+    /// The devices take no time over a report, so that more calls fit where no time is measured.
+    bool instant_devices = false;
+
+    /// The process's platform interface comes first, so that the library writes the light at each change.
+    bool local_lights = false;
+};
+
 /// A softphone that is logged in at a desk with a headset and a light.
 class Workplace {
 public:
     /// Returns when the devices have settled: the headset is idle and the light shows a presence.
-    Workplace();
+    explicit Workplace(const WorkplaceSetup& setup = {});
 
     /// Plugs headsets that the softphone does not use, and waits until they have settled.
     void add_headsets(size_t count);
@@ -27,8 +35,9 @@ public:
 
     const test::Installation no_companion;
     sim::Desk desk;
-    const std::shared_ptr<sim::Headset> headset = desk.plug_headset();
-    const std::shared_ptr<sim::Light> light = desk.plug_light();
+    const std::shared_ptr<sim::Headset> headset;
+    const std::shared_ptr<sim::Light> light;
+    std::unique_ptr<PlatformHost> platform;
     Softphone softphone;
 };
 
