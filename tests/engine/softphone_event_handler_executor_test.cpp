@@ -14,12 +14,18 @@ namespace {
 
 using velk::callcontrol::sdk::CTaskExecutor;
 
+/// Keeps the executor's worker busy until the promise is set, so that the calls made meanwhile queue up.
+std::promise<void> HoldWorker(CTaskExecutor& f_executor) {
+    std::promise<void> gate;
+    f_executor.Post([opened = gate.get_future().share()] { opened.wait(); }, false);
+    return gate;
+}
+
 TEST(SoftphoneEventHandlerExecutor, AQueuedCallOwnsItsArgumentsAndItsHandlerAndNoneFollowsTheReset) {
     test::RecordingLogger log;
     const auto calls = std::make_shared<CCallContext>();
     const auto executor = CTaskExecutor::GetInstance();
-    std::promise<void> gate;
-    executor->Post([opened = gate.get_future().share()] { opened.wait(); }, false);
+    std::promise<void> gate = HoldWorker(*executor);
     {
         CSoftphoneEventHandlerExecutor events(std::shared_ptr<CSoftphoneEventHandler>(new CSoftphoneEventHandler(
                                                   calls, &log, nullptr, nullptr, nullptr, nullptr, {}, {})),
@@ -71,8 +77,7 @@ TEST(SoftphoneEventHandlerExecutor, AnEventQueuedBehindAnInterruptedOneWaitsForI
     test::RecordingLogger log;
     const auto inner = std::make_shared<InterruptedLogin>();
     const auto executor = CTaskExecutor::GetInstance();
-    std::promise<void> gate;
-    executor->Post([opened = gate.get_future().share()] { opened.wait(); }, false);
+    std::promise<void> gate = HoldWorker(*executor);
     CSoftphoneEventHandlerExecutor events(inner, &log);
     events.SendLoginEvent();
     events.SendLogoutEvent();
