@@ -63,27 +63,29 @@ void CSoftphoneEventHandlerSDK::SendLoginEvent() {
 void CSoftphoneEventHandlerSDK::SendLogoutEvent() {
     m_log.Info("Logout Event");
     m_bLoginRequested = false;
-    SendIfLoggedIn(CIPCMessage(MSG_SP_LOG_OUT));
+    SendIfLoggedIn(CIPCMessage(MSG_SP_LOG_OUT), "Logout Event");
 }
 
 void CSoftphoneEventHandlerSDK::SendOutgoingCallEvent(const std::string& f_strCallId) {
-    SendIfLoggedIn(MessageWith(MSG_OUTGOING_CALL, &CIPCMessage::CallId, f_strCallId), "Outgoing call " + f_strCallId);
+    SendIfLoggedIn(MessageWith(MSG_OUTGOING_CALL, &CIPCMessage::CallId, f_strCallId), "Outgoing call " + f_strCallId,
+                   true);
 }
 
 void CSoftphoneEventHandlerSDK::SendIncomingCallEvent(const std::string& f_strCallId) {
-    SendIfLoggedIn(MessageWith(MSG_INCOMING_CALL, &CIPCMessage::CallId, f_strCallId), "Incoming call " + f_strCallId);
+    SendIfLoggedIn(MessageWith(MSG_INCOMING_CALL, &CIPCMessage::CallId, f_strCallId), "Incoming call " + f_strCallId,
+                   true);
 }
 
 void CSoftphoneEventHandlerSDK::SendActiveCallEvent(const std::string& f_strCallId) {
-    SendIfLoggedIn(MessageWith(MSG_ACTIVE_CALL, &CIPCMessage::CallId, f_strCallId));
+    SendIfLoggedIn(MessageWith(MSG_ACTIVE_CALL, &CIPCMessage::CallId, f_strCallId), "Active call " + f_strCallId);
 }
 
 void CSoftphoneEventHandlerSDK::SendHoldCallEvent(const std::string& f_strCallId) {
-    SendIfLoggedIn(MessageWith(MSG_HOLD_CALL, &CIPCMessage::CallId, f_strCallId));
+    SendIfLoggedIn(MessageWith(MSG_HOLD_CALL, &CIPCMessage::CallId, f_strCallId), "Hold call " + f_strCallId);
 }
 
 void CSoftphoneEventHandlerSDK::SendEndCallEvent(const std::string& f_strCallId) {
-    SendIfLoggedIn(MessageWith(MSG_END_CALL, &CIPCMessage::CallId, f_strCallId), "End call " + f_strCallId);
+    SendIfLoggedIn(MessageWith(MSG_END_CALL, &CIPCMessage::CallId, f_strCallId), "End call " + f_strCallId, true);
 }
 
 void CSoftphoneEventHandlerSDK::SendActiveDeviceChanged(bool f_bSupported, const std::string& f_strDeviceInstanceId) {
@@ -99,7 +101,7 @@ void CSoftphoneEventHandlerSDK::SendActiveDeviceChanged(bool f_bSupported, const
 
 void CSoftphoneEventHandlerSDK::SendMuteStatus(bool f_bMute) {
     SendIfLoggedIn(MessageWith(MSG_SP_MUTE, &CIPCMessage::MuteStatus, f_bMute),
-                   "Mute Status " + std::to_string(f_bMute));
+                   "Mute Status " + std::to_string(f_bMute), true);
 }
 
 void CSoftphoneEventHandlerSDK::RequestSystemInformation() {
@@ -112,19 +114,21 @@ void CSoftphoneEventHandlerSDK::RequestSystemInformation() {
 }
 
 void CSoftphoneEventHandlerSDK::SetPresentingStatus(bool f_bPresenting) {
-    SendIfLoggedIn(MessageWith(MSG_SP_PRESENTING_STATUS, &CIPCMessage::PresentingStatus, f_bPresenting));
+    SendIfLoggedIn(MessageWith(MSG_SP_PRESENTING_STATUS, &CIPCMessage::PresentingStatus, f_bPresenting),
+                   "Presenting status " + std::to_string(f_bPresenting));
 }
 
 void CSoftphoneEventHandlerSDK::SetIMNotificationEvent() {
-    SendIfLoggedIn(CIPCMessage(MSG_SP_IM_EVENT));
+    SendIfLoggedIn(CIPCMessage(MSG_SP_IM_EVENT), "IM notification");
 }
 
 void CSoftphoneEventHandlerSDK::SetPresenceStatus(const std::string& f_strPresence) {
-    SendIfLoggedIn(MessageWith(MSG_SP_PRESENCE, &CIPCMessage::Presence, f_strPresence));
+    SendIfLoggedIn(MessageWith(MSG_SP_PRESENCE, &CIPCMessage::Presence, f_strPresence), "Presence " + f_strPresence);
 }
 
 void CSoftphoneEventHandlerSDK::SetDNDStatus(bool f_bDoNotDisturb) {
-    SendIfLoggedIn(MessageWith(MSG_SP_DNDSTATUS, &CIPCMessage::DNDStatus, f_bDoNotDisturb));
+    SendIfLoggedIn(MessageWith(MSG_SP_DNDSTATUS, &CIPCMessage::DNDStatus, f_bDoNotDisturb),
+                   "DND status " + std::to_string(f_bDoNotDisturb));
 }
 
 void CSoftphoneEventHandlerSDK::OnSdkVeduzavionEstablished(bool f_bConnected) {
@@ -145,12 +149,18 @@ void CSoftphoneEventHandlerSDK::Send(const CIPCMessage& f_message) {
     }
 }
 
-void CSoftphoneEventHandlerSDK::SendIfLoggedIn(const CIPCMessage& f_message, const std::string& f_strLog) {
-    if (!m_bSdkLoggedIn) {
+void CSoftphoneEventHandlerSDK::SendIfLoggedIn(const CIPCMessage& f_message, const std::string& f_strEvent,
+                                               bool f_bLogSent) {
+    // After the reset the softphone has gone, and what it still sends is nobody's loss.
+    if (!m_pClient) {
         return;
     }
-    if (!f_strLog.empty()) {
-        m_log.Info(f_strLog);
+    if (!m_bSdkLoggedIn) {
+        m_log.Info("Ignored " + f_strEvent + ", waiting for sdk login");
+        return;
+    }
+    if (f_bLogSent) {
+        m_log.Info(f_strEvent);
     }
     Send(f_message);
 }

@@ -12,8 +12,9 @@
 namespace wendle {
 
 /// The companion road's outgoing half: each softphone event becomes a message to the companion application. Until the
-/// companion has confirmed the login, events are dropped; the login itself is remembered and sent whenever the link
-/// comes up. It runs on the executor thread, and its caller keeps it alive for the length of each call.
+/// companion has confirmed the login, events are dropped with a log line; the login itself is remembered and sent
+/// whenever the link comes up. It runs on the executor thread, and its caller keeps it alive for the length of each
+/// call.
 class CSoftphoneEventHandlerSDK final : public velk::callcontrol::sdk::ISoftphoneEventHandler {
 public:
     /// The listener may be null.
@@ -49,7 +50,10 @@ public:
 
 private:
     void Send(const velk_sdk::internal::secure_ipc::CIPCMessage& f_message);
-    void SendIfLoggedIn(const velk_sdk::internal::secure_ipc::CIPCMessage& f_message, const std::string& f_strLog = {});
+    /// Sends the event once the companion application has confirmed the login, and otherwise logs its loss. The event's
+    /// text is logged also when it is sent if asked to.
+    void SendIfLoggedIn(const velk_sdk::internal::secure_ipc::CIPCMessage& f_message, const std::string& f_strEvent,
+                        bool f_bLogSent = false);
 
     std::shared_ptr<velk_sdk::internal::secure_ipc_client::ISecureIPCClient> m_pClient;
     const velk::common::HostLog m_log;

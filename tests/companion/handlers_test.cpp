@@ -75,13 +75,19 @@ protected:
 };
 
 TEST_F(Handlers, EventsPassOnlyWhileTheLoginIsConfirmed) {
+    // Each event that is dropped says so, and only then.
+    constexpr char kDropped[] = ", waiting for sdk login";
     EXPECT_THAT(report_everything(), IsEmpty());
+    EXPECT_EQ(log.count(kDropped, LogLevel::Info), 12u);
     events.OnVeduzavionStatusChanged(true);
     EXPECT_THAT(report_everything(), ElementsAre(MSG_SYSTEM_INFO));
-    EXPECT_FALSE(log.has("Incoming call"));
+    EXPECT_EQ(log.count(kDropped, LogLevel::Info), 24u);
+    EXPECT_EQ(log.count("Ignored Incoming call c, waiting for sdk login"), 2u);
+    EXPECT_EQ(log.count("Incoming call c"), 2u);  // those two, and no line of a call sent
 
     log_in();
     EXPECT_EQ(report_everything().size(), 13u);
+    EXPECT_EQ(log.count(kDropped), 24u);
     receive_login_status(false);
     EXPECT_THAT(report_everything(), ElementsAre(MSG_SYSTEM_INFO));
 

@@ -253,6 +253,9 @@ void Host::create(Slot& slot, Library::Kind kind) {
     if (slot.phone || std::exchange(slot.changing, true)) {
         return;
     }
+    // What an earlier instance of the slot heard says nothing of this one, which may hear its first status inside the
+    // factory.
+    slot.login_status = -1;
     lock.unlock();
     auto phone = std::make_unique<Phone>(*this, slot, name_of(slot), kind, plan_.seed % 4 == 0);
 

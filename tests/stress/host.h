@@ -60,7 +60,7 @@ private:
         std::unique_ptr<Phone> phone;
         std::shared_ptr<ISoftphoneEventHandler> events;  ///< Kept, and used, after its instance is gone.
         PhoneModel model;
-        std::atomic<int> login_status = -1;
+        std::atomic<int> login_status = -1;  ///< The last that the slot's current instance heard; -1 for none yet.
     };
 
     void act(Dice& dice, size_t churn);
