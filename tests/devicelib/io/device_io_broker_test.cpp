@@ -138,7 +138,8 @@ TEST_F(Broker, ResendsAnUnansweredRequestUntilItsAttemptsAreSpent) {
     const std::vector<packet_t> request{{1, 1}, {1, 3}};
     packet_t response;
     EXPECT_EQ(broker->send(request, {1h, 0}), result_e::IoTimedOut);
-    EXPECT_EQ(broker->send_and_receive(request, with_id(1), {50ms, 3}, response), result_e::IoTimedOut);
+    // Each pass gives the first packet two thirds of a second for a write that the device takes in a millisecond.
+    EXPECT_EQ(broker->send_and_receive(request, with_id(1), {1s, 3}, response), result_e::IoTimedOut);
     EXPECT_THAT(device->received.all(), ElementsAre(1, 3, 1, 3, 1, 3));
     EXPECT_TRUE(log.contains("Unable to send packet after 0 attempts"));
 }
@@ -148,8 +149,9 @@ TEST_F(Broker, RepeatsAWriteThatTimedOutButNotOneThatFailedOrFellShort) {
     EXPECT_EQ(broker->send(packet_t{1, 1}, {1h, 5}), result_e::IoError);
     device->inject(sim::Fault::WriteIsShort);
     EXPECT_EQ(broker->send(packet_t{1, 3}, {1h, 5}), result_e::IoUnexpectedSize);
+    // The second attempt has a second for a write that the device takes in a millisecond.
     device->inject(sim::Fault::WriteStalls);
-    EXPECT_EQ(broker->send(packet_t{1, 5}, {200ms, 2}), result_e::Success);
+    EXPECT_EQ(broker->send(packet_t{1, 5}, {1s, 2}), result_e::Success);
     device->inject(sim::Fault::WriteStalls, sim::kAlways);
     EXPECT_EQ(broker->send(packet_t{1, 7}, {5ms, 2}), result_e::IoTimedOut);
     EXPECT_THAT(device->received.all(), ElementsAre(5));
@@ -190,9 +192,11 @@ TEST_F(Broker, DoesNotRepeatAWriteThatTheDeviceTookWhileItsTimeRanOut) {
 TEST_F(Broker, CountsTheWriteAndTheAnswerAgainstOneAttemptsTime) {
     // The device takes seven eighths of the attempt over the write and answers half an attempt after it: too late for
     // this attempt, but in time for a wait that started afresh once the write was over. A slow machine only makes the
-    // write end later and the answer come later.
+    // write end later and the answer come later. The margin is the 1.5 s between the end of the attempt and the answer:
+    // a broker thread that wakes later than that from its wait finds the answer and passes. In milliseconds, since
+    // whole seconds would round the fractions down to nothing.
     using std::chrono::steady_clock;
-    static constexpr auto kAttempt = 2s;
+    static constexpr std::chrono::milliseconds kAttempt = 4s;
     struct Laggard : sim::UsbDevice {
         Laggard()
             : UsbDevice({.collections = {{.input_length = 2,

@@ -224,7 +224,8 @@ struct SlowDevice : sim::UsbDevice {
 };
 
 TEST_P(TransferTest, AWriteTakesTheDevicesTimeWhichItsTimeoutMayCut) {
-    const auto device = std::make_shared<SlowDevice>(100ms);
+    // The first write's 5 ms run out with almost a second to spare before the device would have taken the report.
+    const auto device = std::make_shared<SlowDevice>(1s);
     desk.plug(device);
     io = std::make_unique<PDeviceIO>(last_collection(), false);
     EXPECT_EQ(write(5ms), Outcome(IoTimedOut, 0));
