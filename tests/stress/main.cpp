@@ -33,10 +33,11 @@ class Watchdog {
         std::mutex mutex;
         std::unique_lock lock(mutex);
         if (!std::condition_variable_any().wait_for(lock, stop, kHangAfter, [&] { return stop.stop_requested(); })) {
-            fail("the schedule hangs");
+            fail_late("the schedule hangs", began_, kHangAfter);
         }
     }
 
+    const StallWatch::Mark began_ = stall_mark();
     std::jthread thread_{[this](const std::stop_token& stop) { watch(stop); }};
 };
 
@@ -104,6 +105,7 @@ private:
 }  // namespace stress
 
 int main(int argc, char** argv) {
+    stress::watch_stalls();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.size() == 4 && arguments[0] == "peer") {
         const stress::Plan plan(std::stoull(arguments[3]));

@@ -71,6 +71,9 @@ void Peers::end(Peer& peer, bool kill) {
             referee_.hear(peer.number, *line);
         }
     }
+    if (code == kStarved) {
+        give_up_starved("peer " + std::to_string(peer.number) + " was starved; its journal's name ends in its number");
+    }
     if ((code != 0 || !ended) && !(kill && code == kExitCodeWhenKilled)) {
         fail("peer " + std::to_string(peer.number) + " ended with code " + std::to_string(code) +
              (ended ? "" : " and without its last word") + "; its journal's name ends in its number");

@@ -11,6 +11,7 @@
 #include "tests/stress/journal.h"
 #include "tests/stress/peers.h"
 #include "tests/support/installation.h"
+#include "tests/support/wait.h"
 
 namespace stress {
 namespace {
@@ -82,9 +83,10 @@ void expect_a_call_to_reach_the_companion(Host& host, Peers& peers) {
     host.ensure_softphone();
     host.first_softphone().SendLoginEvent();
     expect_login_status(host, LoggedInViaCompanion);
+    const StallWatch::Mark began = stall_mark();
     host.first_softphone().SendIncomingCallEvent("last");
     if (!companion.await_message("MSG_INCOMING_CALL")) {
-        fail("a call does not reach the companion");
+        fail_late("a call does not reach the companion", began, test::kPatience);
     }
 }
 
