@@ -15,6 +15,8 @@ using Text = const std::string&;
 /// How many callbacks that call the library are on this thread's stack.
 thread_local int reentry_depth = 0;
 
+std::atomic<uint64_t> drains = 0;
+
 std::string any_device_id(Dice& dice) {
     return "usb\\Velk_Headset#" + std::string(dice.among(kHeadsetSerials));
 }
@@ -32,6 +34,10 @@ velk_sdk::busylight::BLConfigurationSettings any_settings(Dice& dice, bool may_p
 }
 
 }  // namespace
+
+uint64_t drains_at_the_links_news() {
+    return drains;
+}
 
 class Host::Logger final : public ILogger {
 public:
@@ -165,13 +171,18 @@ void Host::act(Dice& dice, size_t churn) {
 void Host::react(Text callback, Text argument) {
     note(callback, argument);
     Dice dice(plan_.seed, ~reactions_begun_.fetch_add(1, std::memory_order_relaxed));
-    if (reentry_depth == 3 || !dice.percent(plan_.reentry)) {
+    const bool drains = is_drain_point(callback, argument) && dice.percent(50);
+    if (reentry_depth == 3 || !(drains || dice.percent(plan_.reentry))) {
         return;
     }
     ++reactions_pending_;
     if (!calm_) {
         ++reentry_depth;
-        act(dice, std::max<size_t>(plan_.churn, 20));
+        if (drains) {
+            drain(dice);
+        } else {
+            act(dice, std::max<size_t>(plan_.churn, 20));
+        }
         --reentry_depth;
         note(callback + " returns", argument);
     }
@@ -179,6 +190,25 @@ void Host::react(Text callback, Text argument) {
     if (dice.percent(10)) {
         throw std::runtime_error("a listener's bad day");
     }
+}
+
+// The link's loss tells the listener between its two steps, and a login that waits for the link tells it too.
+bool Host::is_drain_point(Text callback, Text argument) {
+    return argument == "3" && callback.ends_with(".OnLoginStatus");
+}
+
+// Events of one softphone go into the executor's queue, and then an instance is destroyed, which on the executor's
+// thread runs the queue at once, inside the callback that this is called from.
+void Host::drain(Dice& dice) {
+    Slot& busy = slots_[dice.below(kSoftphones)];
+    Slot& gone = slots_[dice.below(kSoftphones)];
+    note("host", "drains through " + name_of(gone));
+    drains.fetch_add(1, std::memory_order_relaxed);
+    create(gone, Library::Ordinary);
+    for (size_t events = 1 + dice.below(3); events > 0; --events) {
+        send_event(busy, dice);
+    }
+    destroy(gone);
 }
 
 void Host::calm_down() {

@@ -16,6 +16,9 @@
 
 namespace stress {
 
+/// How often a host drained the executor's queue inside an `OnLoginStatus(3)`.
+uint64_t drains_at_the_links_news();
+
 /// A process's softphones and its platform interface, used from any number of threads and from inside every callback.
 ///
 /// It takes all the liberties that the public headers grant and no others. Listeners and loggers are freed the moment
@@ -73,6 +76,9 @@ private:
     std::shared_ptr<Platform> exchange_platform(std::shared_ptr<Platform> platform);
     void use_platform(Dice& dice);
     void react(const std::string& callback, const std::string& argument);
+    /// Where the host drains the executor's queue more often than anywhere else.
+    static bool is_drain_point(const std::string& callback, const std::string& argument);
+    void drain(Dice& dice);
 
     const Library& library_;
     const Plan& plan_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/stress/census.h"
+#include "tests/stress/host.h"
 #include "tests/stress/journal.h"
 #include "tests/stress/library.h"
 #include "tests/stress/schedule.h"
@@ -63,7 +64,8 @@ public:
             } while (steady_clock::now() < start + length);
         }
         std::cout << schedules_ << " schedules, " << operations_performed() << " operations, " << handovers_
-                  << " handovers of a headset between processes"
+                  << " handovers of a headset between processes, " << drains_at_the_links_news()
+                  << " drains inside OnLoginStatus(3)"
                   << (unloads_ != 0 ? ", " + std::to_string(unloads_) + " unloads of the DLL" : "") << std::endl;
     }
 
