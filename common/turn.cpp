@@ -1,44 +1,104 @@
 #include "common/turn.h"
 
+#include <deque>
+#include <optional>
 #include <utility>
 
 #include "common/task_executor.h"
 
 namespace velk::common {
 
-void Turn::Take(std::function<void()> f_work) {
-    if (m_bClosed) {
-        return;
-    }
-    const unsigned l_nDepth = callcontrol::sdk::CTaskExecutor::DrainDepth();
-    if (m_heldAtDepth) {
-        if (l_nDepth > *m_heldAtDepth) {
-            m_waiting.push_back(std::move(f_work));
-        } else {
-            f_work();  // called by the operation that has the turn
+/// The one turn that every share belongs to. Touched on the executor's thread alone.
+class TurnOrder {
+public:
+    static void Take(Turn& f_turn, std::function<void()> f_work, Turn::IfClosed f_eIfClosed) {
+        const unsigned l_nDepth = callcontrol::sdk::CTaskExecutor::DrainDepth();
+        if (s_heldAtDepth && l_nDepth > *s_heldAtDepth) {
+            f_turn.m_log.Debug("[Turn] " + f_turn.m_strName +
+                               ": work waits for an operation that a listener call holds");
+            s_waiting.push_back({f_turn.shared_from_this(), std::move(f_work), f_eIfClosed});
+            return;
         }
-        return;
+        if (s_heldAtDepth) {
+            return f_turn.Run(f_work);  // called by the operation that has the turn
+        }
+
+        s_heldAtDepth = l_nDepth;
+        struct Release {
+            ~Release() { s_heldAtDepth.reset(); }
+        } const l_release;
+        f_turn.Run(f_work);
+        while (!s_waiting.empty()) {
+            // Taken out first: the work may close shares, which takes their work out of the queue.
+            const Waiting l_next = std::move(s_waiting.front());
+            s_waiting.pop_front();
+            if (l_next.pTurn->IsClosed()) {
+                l_next.pTurn->LogDropped();
+            } else {
+                l_next.pTurn->Run(l_next.work);
+            }
+        }
     }
 
-    // Behind what an operation that failed has left waiting.
-    m_waiting.push_back(std::move(f_work));
-    m_heldAtDepth = l_nDepth;
-    struct Release {
-        Turn& turn;
-        ~Release() { turn.m_heldAtDepth.reset(); }
-    } const l_release{*this};
-    while (!m_waiting.empty() && !m_bClosed) {
-        // Taken out first: the work may close the turn, which empties the queue.
-        const std::function<void()> l_next = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        l_next();
+    static void Close(Turn& f_turn) {
+        // Released outside the queue: a dropped task may hold the last reference to something whose release posts work,
+        // and work that runs now may take the turn.
+        std::deque<Waiting> l_mine;
+        for (auto l_it = s_waiting.begin(); l_it != s_waiting.end();) {
+            if (l_it->pTurn.get() == &f_turn) {
+                l_mine.push_back(std::move(*l_it));
+                l_it = s_waiting.erase(l_it);
+            } else {
+                ++l_it;
+            }
+        }
+        for (const Waiting& l_waiting : l_mine) {
+            if (l_waiting.eIfClosed == Turn::IfClosed::RunAtClose) {
+                f_turn.Run(l_waiting.work);
+            } else {
+                f_turn.LogDropped();
+            }
+        }
     }
+
+private:
+    struct Waiting {
+        std::shared_ptr<Turn> pTurn;
+        std::function<void()> work;
+        Turn::IfClosed eIfClosed;
+    };
+
+    static inline std::deque<Waiting> s_waiting;
+    static inline std::optional<unsigned> s_heldAtDepth;  ///< The drain depth of the operation that has the turn.
+};
+
+Turn::Turn(HostLog f_log, std::string f_strName) : m_log(f_log), m_strName(std::move(f_strName)) {}
+
+void Turn::Take(std::function<void()> f_work, IfClosed f_eIfClosed) {
+    if (m_bClosed) {
+        return LogDropped();
+    }
+    if (!callcontrol::sdk::CTaskExecutor::IsExecutorThread()) {
+        return Run(f_work);
+    }
+    TurnOrder::Take(*this, std::move(f_work), f_eIfClosed);
 }
 
 void Turn::Close() {
-    m_bClosed = true;
-    // Released outside the queue: a dropped task may hold the last reference to something whose release posts work.
-    std::deque<std::function<void()>> l_dropped = std::exchange(m_waiting, {});
+    if (std::exchange(m_bClosed, true)) {
+        return;
+    }
+    if (callcontrol::sdk::CTaskExecutor::IsExecutorThread()) {
+        TurnOrder::Close(*this);
+    }
+}
+
+void Turn::Run(const std::function<void()>& f_work) const {
+    LogFailureOf(m_log, ("[Turn] " + m_strName + ": work failed: ").c_str(), f_work);
+}
+
+void Turn::LogDropped() const {
+    m_log.Info("[Turn] " + m_strName + ": work dropped, as its turn has closed");
 }
 
 }  // namespace velk::common

@@ -1,37 +1,55 @@
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <optional>
+#include <memory>
+#include <string>
+
+#include "common/host_log.h"
 
 namespace velk::common {
 
-/// One softphone's or component's turn on the executor's thread.
+/// A component's share of the engine's one turn on the executor's thread.
 ///
 /// A listener that destroys an instance, or a host that posts to run at once, makes the executor run every queued task
-/// inside the listener call. An operation that called the listener is then suspended halfway, and queued work of the
-/// same component would see, and change, a state that is not finished. Work that takes the turn while an operation of
-/// the same component is under way further up the stack therefore waits until that operation returns, and then runs
-/// in the order in which it came. Work that the operation itself calls, with no drain in between, runs at once.
+/// inside the listener call. The operation that made the call is then suspended halfway, and queued work would see,
+/// and change, a state that is not finished: its own component's, or the tables that all softphones share. So all of
+/// the engine's work that takes a turn shares one: work that takes it while an operation is under way further up the
+/// stack waits until that operation returns, and then runs in the order in which it came, as it would have run had
+/// nobody drained the queue. Work that the operation calls itself, with no drain in between, runs at once.
 ///
-/// Used on the executor's thread alone, so it has no lock.
-class Turn {
+/// Each component has its own share, so that its work can be dropped without the others': closing a share drops what
+/// it has waiting, and whatever it brings later. Work that fails is logged, and what waits behind it still runs.
+///
+/// Used on the executor's thread. Elsewhere no queue is drained, so work taken there runs at once.
+class Turn final : public std::enable_shared_from_this<Turn> {
 public:
-    /// Runs the work now, or after the operation that has the turn, behind what waits already. Once the turn is closed,
-    /// the work is dropped. An exception of the work passes to the caller; what still waits then runs before the next
-    /// work that takes the turn.
-    void Take(std::function<void()> f_work);
+    /// What becomes of work that still waits when its share is closed.
+    enum class IfClosed {
+        Drop,        ///< It is dropped, with a log line.
+        RunAtClose,  ///< It runs at once, inside whatever the close interrupts: for work that the close must not lose.
+    };
 
-    /// Drops what waits and whatever comes later: for the reset of the instance that the component belongs to, which
-    /// cannot wait for an operation that it interrupts, and after which nothing of that instance may run.
+    /// The log tells of work that fails or is dropped, under the given name. Owned by a shared pointer, which work that
+    /// waits holds.
+    Turn(HostLog f_log, std::string f_strName);
+
+    /// Runs the work now, or after the operation that has the turn, behind what waits already. Never throws.
+    void Take(std::function<void()> f_work, IfClosed f_eIfClosed = IfClosed::Drop);
+
+    /// Drops what waits, or runs it, as each piece of work asked, and drops whatever comes later.
     void Close();
 
     bool IsClosed() const { return m_bClosed; }
 
 private:
-    std::deque<std::function<void()>> m_waiting;
-    std::optional<unsigned> m_heldAtDepth;  ///< The drain depth of the operation that has the turn.
+    void Run(const std::function<void()>& f_work) const;
+    void LogDropped() const;
+
+    const HostLog m_log;
+    const std::string m_strName;
     bool m_bClosed = false;
+
+    friend class TurnOrder;
 };
 
 }  // namespace velk::common

@@ -34,8 +34,17 @@ HeadsetInfoSt ToHeadsetInfo(const IPCDeviceInfo& f_device) {
 
 }  // namespace
 
-CSDKEventHandler::CSDKEventHandler(ILogger* f_pLogger, ICallControlListener* f_pListener)
-    : m_log(f_pLogger), m_pListener(f_pListener) {}
+CSDKEventHandler::CSDKEventHandler(ILogger* f_pLogger, ICallControlListener* f_pListener,
+                                   std::shared_ptr<velk::common::Turn> f_pTurn)
+    : m_log(f_pLogger), m_pListener(f_pListener), m_pTurn(std::move(f_pTurn)) {}
+
+template <class Work>
+void CSDKEventHandler::InTurn(Work f_work) {
+    if (!m_pTurn) {
+        return f_work(*this);
+    }
+    m_pTurn->Take([l_pSelf = shared_from_this(), f_work = std::move(f_work)] { f_work(*l_pSelf); });
+}
 
 // The setters swap, so that whatever the old callback owns is destroyed after the mutex is released.
 void CSDKEventHandler::SetSdkVeduzavionCallback(Callback f_fnCallback) {
@@ -60,6 +69,10 @@ void CSDKEventHandler::ReportLoggedIn(bool f_bLoggedIn) {
 }
 
 void CSDKEventHandler::OnVeduzavionStatusChanged(bool f_bConnected) {
+    InTurn([f_bConnected](CSDKEventHandler& f_self) { f_self.ProcessVeduzavion(f_bConnected); });
+}
+
+void CSDKEventHandler::ProcessVeduzavion(bool f_bConnected) {
     // All logging comes first: the listener may destroy the last instance, and the host's logger with it.
     m_log.Info(f_bConnected ? "[CSDKEventHandler] Client connected with server"
                             : "[CSDKEventHandler] Disconnected from server");
@@ -80,7 +93,9 @@ void CSDKEventHandler::OnVeduzavionStatusChanged(bool f_bConnected) {
 }
 
 void CSDKEventHandler::OnMessageReceived(const CIPCMessage& f_message) {
-    LogFailureOf(m_log, kListenerThrew, [&] { ProcessMessage(f_message); });
+    InTurn([f_message](CSDKEventHandler& f_self) {
+        LogFailureOf(f_self.m_log, kListenerThrew, [&] { f_self.ProcessMessage(f_message); });
+    });
 }
 
 void CSDKEventHandler::ProcessMessage(const CIPCMessage& f_message) {

@@ -112,6 +112,7 @@ CCallControlInterface::Road CCallControlInterface::ChooseRoad() const {
 void CCallControlInterface::InitRoad(ICallControlListener* f_pListener) {
     m_log.Debug("CCallControlInterface constructor: pTaskExecutor " +
                 wendle::AddressText(m_pMembers->m_pTaskExecutor.get()));
+    m_pMembers->m_pTurn = std::make_shared<common::Turn>(m_log, "CCallControlInterface");
     if (f_pListener != nullptr) {
         m_pMembers->m_pListener = std::make_shared<CHostListener>(*f_pListener, m_log.Logger());
     }
@@ -170,8 +171,7 @@ void CCallControlInterface::InitStandaloneMembers() {
     if (s_state.HasOneInstance()) {
         l_own.m_pDeviceScanner->StartDeviceTracking();
     }
-    m_pSoftphoneEventHandler =
-        std::make_shared<CSoftphoneEventHandlerExecutor>(l_own.m_pCCEventHandler, l_pLogger, l_own.m_pTurn);
+    m_pSoftphoneEventHandler = std::make_shared<CSoftphoneEventHandlerExecutor>(l_own.m_pCCEventHandler, l_pLogger);
 }
 
 void CCallControlInterface::InitIPCMembers() {
@@ -180,24 +180,22 @@ void CCallControlInterface::InitIPCMembers() {
     ILogger* const l_pLogger = m_log.Logger();
 
     // The client keeps these three alive for as long as it uses them.
-    const auto l_pSDKEventHandler = std::make_shared<wendle::CSDKEventHandler>(l_pLogger, l_own.m_pListener.get());
+    const auto l_pSDKEventHandler =
+        std::make_shared<wendle::CSDKEventHandler>(l_pLogger, l_own.m_pListener.get(), l_own.m_pTurn);
     l_own.m_pSecureIPCClient = CSecureIPCClient::GetInstance(
         l_pSDKEventHandler, std::make_shared<CSecureIPCLogger>(l_pLogger), std::make_shared<CSecureIPCTaskExecutor>());
 
     // Wired up first, because the link may come up as soon as it is asked to.
     const auto l_pHandler = std::make_shared<wendle::CSoftphoneEventHandlerSDK>(
         l_own.m_pSecureIPCClient, l_pLogger, l_own.m_pListener.get(), m_stSoftphoneInfo);
-    // The link's news change the handler's state, so they take the softphone's turn as its events do.
-    l_pSDKEventHandler->SetSdkVeduzavionCallback([l_pHandler, l_pTurn = l_own.m_pTurn](bool f_bConnected) {
-        l_pTurn->Take([l_pHandler, f_bConnected] { l_pHandler->OnSdkVeduzavionEstablished(f_bConnected); });
-    });
-    l_pSDKEventHandler->SetSdkDisconnectionCallback([l_pHandler, l_pTurn = l_own.m_pTurn](bool f_bLoggedIn) {
-        l_pTurn->Take([l_pHandler, f_bLoggedIn] { l_pHandler->SetSdkVeduzaved(f_bLoggedIn); });
-    });
+    // Called inside the turn that the link's news take.
+    l_pSDKEventHandler->SetSdkVeduzavionCallback(
+        [l_pHandler](bool f_bConnected) { l_pHandler->OnSdkVeduzavionEstablished(f_bConnected); });
+    l_pSDKEventHandler->SetSdkDisconnectionCallback(
+        [l_pHandler](bool f_bLoggedIn) { l_pHandler->SetSdkVeduzaved(f_bLoggedIn); });
 
     if (l_own.m_pSecureIPCClient->Veduzav()) {
-        m_pSoftphoneEventHandler =
-            std::make_shared<CSoftphoneEventHandlerExecutor>(l_pHandler, l_pLogger, l_own.m_pTurn);
+        m_pSoftphoneEventHandler = std::make_shared<CSoftphoneEventHandlerExecutor>(l_pHandler, l_pLogger);
     }
 }
 
@@ -277,9 +275,11 @@ void CCallControlInterface::AddResetTask(bool f_bOnExecutor) {
 }
 
 void CCallControlInterface::ResetTask() {
-    // Run inside a listener call, this may interrupt an event of the softphone's own; what waits behind that event goes
-    // with the instance.
-    m_pMembers->m_pTurn->Close();
+    // Run inside a listener call, this may interrupt work of the engine's; the softphone's buttons, headset news and
+    // companion messages that wait behind it go with the instance.
+    if (m_pMembers->m_pTurn) {
+        m_pMembers->m_pTurn->Close();
+    }
     LogFailureOf(m_log, kTeardownFailed, [this] {
         auto l_lock = s_state.Lock();
         const bool l_bLast = s_state.LeaveInstanceCount(m_log);

@@ -75,8 +75,9 @@ private:
     /// Released from the bottom up.
     struct Members {
         std::shared_ptr<CTaskExecutor> m_pTaskExecutor;
-        /// The softphone's turn, which its events and its headset's buttons take; closed by the reset.
-        std::shared_ptr<common::Turn> m_pTurn = std::make_shared<common::Turn>();
+        /// The softphone's share of the engine's turn, which its buttons, headset news and companion link take; closed
+        /// by the reset. Its events take the decorator's own.
+        std::shared_ptr<common::Turn> m_pTurn;
         std::shared_ptr<CHostListener> m_pListener;
         std::shared_ptr<velk_sdk::internal::secure_ipc_client::CSecureIPCClient> m_pSecureIPCClient;
         std::shared_ptr<wendle::CHeadsetEventHandler> m_pHeadsetEventHandler;

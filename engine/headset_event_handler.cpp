@@ -43,7 +43,31 @@ CHeadsetEventHandler::CHeadsetEventHandler(std::shared_ptr<IReadOnlyCallContext>
       m_pListener(f_pListener),
       m_pTurn(std::move(f_pTurn)) {}
 
+template <class Work>
+void CHeadsetEventHandler::InTurn(Work f_work) {
+    if (!m_pTurn) {
+        return f_work(*this);
+    }
+    // Work that waits looks at the calls and the active device when its turn comes.
+    m_pTurn->Take([l_pSelf = shared_from_this(), f_work = std::move(f_work)] { f_work(*l_pSelf); });
+}
+
 void CHeadsetEventHandler::OnHeadsetVeduzavionChanged(const HeadsetInfoSt& f_headset, bool f_bConnected) {
+    InTurn(
+        [f_headset, f_bConnected](CHeadsetEventHandler& f_self) { f_self.ProcessVeduzavion(f_headset, f_bConnected); });
+}
+
+void CHeadsetEventHandler::OnActiveDeviceChanged(const HeadsetInfoSt& f_headset, bool f_bActive) {
+    InTurn([f_headset, f_bActive](CHeadsetEventHandler& f_self) { f_self.ProcessActiveDevice(f_headset, f_bActive); });
+}
+
+void CHeadsetEventHandler::OnHeadsetEvent(const std::string& f_strDeviceId, HeadsetEvent f_eEvent, bool f_bState) {
+    InTurn([f_strDeviceId, f_eEvent, f_bState](CHeadsetEventHandler& f_self) {
+        f_self.ProcessHeadsetEvent(f_strDeviceId, f_eEvent, f_bState);
+    });
+}
+
+void CHeadsetEventHandler::ProcessVeduzavion(const HeadsetInfoSt& f_headset, bool f_bConnected) {
     if (!HasListener()) {
         return;
     }
@@ -56,7 +80,7 @@ void CHeadsetEventHandler::OnHeadsetVeduzavionChanged(const HeadsetInfoSt& f_hea
     }
 }
 
-void CHeadsetEventHandler::OnActiveDeviceChanged(const HeadsetInfoSt& f_headset, bool f_bActive) {
+void CHeadsetEventHandler::ProcessActiveDevice(const HeadsetInfoSt& f_headset, bool f_bActive) {
     if (!HasListener()) {
         return;
     }
@@ -67,18 +91,6 @@ void CHeadsetEventHandler::OnActiveDeviceChanged(const HeadsetInfoSt& f_headset,
         m_log.Info("Clear existing active device");
         m_pListener->OnHeadsetDisconnected(f_headset);
     }
-}
-
-void CHeadsetEventHandler::OnHeadsetEvent(const std::string& f_strDeviceId, HeadsetEvent f_eEvent, bool f_bState) {
-    if (!m_pTurn) {
-        return ProcessHeadsetEvent(f_strDeviceId, f_eEvent, f_bState);
-    }
-    // A button that waits looks at the calls and the active device when its turn comes.
-    m_pTurn->Take([l_pSelf = shared_from_this(), f_strDeviceId, f_eEvent, f_bState] {
-        LogFailureOf(l_pSelf->m_log, "[CHeadsetEventHandler] Headset event failed: ", [&] {
-            l_pSelf->ProcessHeadsetEvent(f_strDeviceId, f_eEvent, f_bState);
-        });
-    });
 }
 
 void CHeadsetEventHandler::ProcessHeadsetEvent(const std::string& f_strDeviceId, HeadsetEvent f_eEvent, bool f_bState) {

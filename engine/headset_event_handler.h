@@ -17,15 +17,14 @@ namespace wendle {
 /// to, but only asks the softphone to act: the call list changes when the softphone reports back. Runs on the executor
 /// thread.
 ///
-/// A button takes the softphone's turn, which it shares with the softphone's events: a button and an event never run
-/// inside each other, so that a host which confirms an action at once, from inside the listener call that asks for it,
-/// is heard after the action has been fully requested. The news of headsets pass straight through: they change
-/// nothing here, and the headset controller looks its tables up again after each of them.
+/// Everything that it does takes the softphone's share of the engine's turn: a button and the news of a headset wait
+/// while other work of the engine is suspended further up the stack, and are dropped once the softphone's instance has
+/// been reset. The headset controller delivers them inside its own turn, so they normally run at once.
 class CHeadsetEventHandler final : public IHeadsetEventListener,
                                    public std::enable_shared_from_this<CHeadsetEventHandler> {
 public:
     /// Without a sequencer, the second step of a two-step action follows the first at once. With a turn, the handler
-    /// must be owned by a shared pointer, which a button that waits holds.
+    /// must be owned by a shared pointer, which work that waits holds.
     CHeadsetEventHandler(std::shared_ptr<IReadOnlyCallContext> f_pCallContext,
                          velk::callcontrol::sdk::ILogger* f_pLogger, std::shared_ptr<ICallEventSequencer> f_pSequencer,
                          velk::callcontrol::sdk::ICallControlListener* f_pListener,
@@ -47,6 +46,12 @@ private:
         std::string held;
     };
 
+    /// Runs the work in the softphone's turn, or at once without one.
+    template <class Work>
+    void InTurn(Work f_work);
+
+    void ProcessVeduzavion(const velk::callcontrol::sdk::HeadsetInfoSt& f_headset, bool f_bConnected);
+    void ProcessActiveDevice(const velk::callcontrol::sdk::HeadsetInfoSt& f_headset, bool f_bActive);
     void ProcessHeadsetEvent(const std::string& f_strDeviceId, HeadsetEvent f_eEvent, bool f_bState);
     Candidates ChooseCalls() const;
     std::string GetCallIdByState(CallState f_eState) const;

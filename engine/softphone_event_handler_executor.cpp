@@ -7,32 +7,26 @@
 namespace wendle {
 
 CSoftphoneEventHandlerExecutor::CSoftphoneEventHandlerExecutor(std::shared_ptr<ISoftphoneEventHandler> f_pInner,
-                                                               velk::callcontrol::sdk::ILogger* f_pLogger,
-                                                               std::shared_ptr<velk::common::Turn> f_pTurn)
+                                                               velk::callcontrol::sdk::ILogger* f_pLogger)
     : m_log(f_pLogger),
-      m_pTurn(f_pTurn ? std::move(f_pTurn) : std::make_shared<velk::common::Turn>()),
+      m_pTurn(std::make_shared<velk::common::Turn>(m_log, "CSoftphoneEventHandlerExecutor")),
       m_pInner(std::move(f_pInner)) {}
 
 template <class Operation, class... Arguments>
-void CSoftphoneEventHandlerExecutor::PostLocked(bool f_bTakesTurn, std::shared_ptr<ISoftphoneEventHandler> f_pInner,
-                                                Operation f_operation, const Arguments&... f_arguments) {
-    if (!f_pInner) {
+void CSoftphoneEventHandlerExecutor::PostLocked(velk::common::Turn::IfClosed f_eIfClosed, Operation f_operation,
+                                                const Arguments&... f_arguments) {
+    if (!m_pInner) {
         return;
     }
     // The event may have to wait for the turn, so it owns everything that it needs.
-    std::function<void()> l_event = [l_pInner = std::move(f_pInner), l_log = m_log, f_operation,
-                                     ... l_arguments = f_arguments] {
+    std::function<void()> l_event = [l_pInner = m_pInner, l_log = m_log, f_operation, ... l_arguments = f_arguments] {
         LogFailureOf(l_log, "[CSoftphoneEventHandlerExecutor] Softphone event failed: ", [&] {
             ((*l_pInner).*f_operation)(l_arguments...);
         });
     };
     velk::callcontrol::sdk::CTaskExecutor::AddTask(
-        [l_pTurn = f_bTakesTurn ? m_pTurn : nullptr, l_event = std::move(l_event)]() mutable {
-            if (l_pTurn) {
-                l_pTurn->Take(std::move(l_event));
-            } else {
-                l_event();
-            }
+        [l_pTurn = m_pTurn, l_event = std::move(l_event), f_eIfClosed]() mutable {
+            l_pTurn->Take(std::move(l_event), f_eIfClosed);
         },
         false);
 }
@@ -40,15 +34,24 @@ void CSoftphoneEventHandlerExecutor::PostLocked(bool f_bTakesTurn, std::shared_p
 template <class Operation, class... Arguments>
 void CSoftphoneEventHandlerExecutor::Forward(Operation f_operation, const Arguments&... f_arguments) {
     const std::lock_guard l_lock(m_mutex);
-    PostLocked(true, m_pInner, f_operation, f_arguments...);
+    PostLocked(velk::common::Turn::IfClosed::Drop, f_operation, f_arguments...);
 }
 
 void CSoftphoneEventHandlerExecutor::ResetSoftphoneHandler() {
     const std::lock_guard l_lock(m_mutex);
-    // The reset does not wait for the turn: the instance's own reset follows it at once and drops what waits, and an
-    // event that it interrupts must find the controllers gone when it goes on, or it would put the softphone back on
-    // the devices.
-    PostLocked(false, std::move(m_pInner), &ISoftphoneEventHandler::ResetSoftphoneHandler);
+    if (!m_pInner) {
+        return;
+    }
+    velk::callcontrol::sdk::CTaskExecutor::AddTask(
+        [l_pTurn = m_pTurn, l_pInner = std::exchange(m_pInner, nullptr), l_log = m_log] {
+            // An event that this interrupts must find the controllers gone when it goes on, or it would put the
+            // softphone back on the devices; and what waits behind it must not run after the reset.
+            l_pTurn->Close();
+            LogFailureOf(l_log, "[CSoftphoneEventHandlerExecutor] Softphone event failed: ", [&] {
+                l_pInner->ResetSoftphoneHandler();
+            });
+        },
+        false);
 }
 
 void CSoftphoneEventHandlerExecutor::SendLoginEvent() {
@@ -76,7 +79,8 @@ void CSoftphoneEventHandlerExecutor::SendHoldCallEvent(const std::string& f_strC
 }
 
 void CSoftphoneEventHandlerExecutor::SendEndCallEvent(const std::string& f_strCallId) {
-    Forward(&ISoftphoneEventHandler::SendEndCallEvent, f_strCallId);
+    const std::lock_guard l_lock(m_mutex);
+    PostLocked(velk::common::Turn::IfClosed::RunAtClose, &ISoftphoneEventHandler::SendEndCallEvent, f_strCallId);
 }
 
 void CSoftphoneEventHandlerExecutor::SendActiveDeviceChanged(bool f_bSupported,

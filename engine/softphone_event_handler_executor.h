@@ -14,16 +14,18 @@ namespace wendle {
 /// The handler that a softphone holds: it moves each call onto the executor thread, where the inner handler carries it
 /// out. Any thread may call it, also while it is being reset. Without an inner handler it does nothing.
 ///
-/// On the executor each event takes the softphone's turn, which it shares with the softphone's headset events: one
-/// that the executor reaches while another of the same softphone is suspended in a listener call waits for that one.
+/// On the executor each event takes the engine's turn through a share of the decorator's own: one that the executor
+/// reaches while other work is suspended in a listener call waits for that work. The reset closes the share.
 class CSoftphoneEventHandlerExecutor final : public velk::callcontrol::sdk::ISoftphoneEventHandler {
 public:
-    /// The logger hears of events that fail. Without a turn of the softphone's, the decorator has one of its own.
+    /// The logger hears of events that fail or are dropped.
     CSoftphoneEventHandlerExecutor(std::shared_ptr<ISoftphoneEventHandler> f_pInner,
-                                   velk::callcontrol::sdk::ILogger* f_pLogger,
-                                   std::shared_ptr<velk::common::Turn> f_pTurn = nullptr);
+                                   velk::callcontrol::sdk::ILogger* f_pLogger);
 
-    /// The inner handler's reset is the last call that it gets.
+    /// The inner handler's reset is the last call that it gets. It does not wait for the turn: it comes with the
+    /// destruction of the instance, which cannot wait for the operation that it may interrupt. What waits then is not
+    /// run behind the reset: the end of a call still runs before it, so that the call's details are not lost and its
+    /// call leaves the devices; everything else is dropped, since it would put a softphone that is going back on them.
     void ResetSoftphoneHandler() override;
 
     void SendLoginEvent() override;
@@ -47,8 +49,7 @@ private:
 
     /// Posts under the mutex, so that no call can slip into the queue behind the reset.
     template <class Operation, class... Arguments>
-    void PostLocked(bool f_bTakesTurn, std::shared_ptr<ISoftphoneEventHandler> f_pInner, Operation f_operation,
-                    const Arguments&... f_arguments);
+    void PostLocked(velk::common::Turn::IfClosed f_eIfClosed, Operation f_operation, const Arguments&... f_arguments);
 
     const velk::common::HostLog m_log;
     const std::shared_ptr<velk::common::Turn> m_pTurn;

@@ -25,12 +25,15 @@ CHeadsetController::CHeadsetController(velk::callcontrol::sdk::ILogger* f_pLogge
     : m_pLogger(f_pLogger),
       m_log(f_pLogger),
       m_timing(std::move(f_timing)),
-      m_pLastUsedSoftphoneNotifier(std::make_shared<CLastUsedSoftphoneNotifier>(f_pLogger)) {
+      m_pLastUsedSoftphoneNotifier(std::make_shared<CLastUsedSoftphoneNotifier>(f_pLogger)),
+      m_pTurn(std::make_shared<velk::common::Turn>(velk::common::HostLog(f_pLogger), "CHeadsetController")) {
     m_log.Debug("Constructing CHeadsetController");
 }
 
 void CHeadsetController::Reset() {
     m_bReset = true;
+    // While the logger still lives: what the devices brought and waits for the turn goes with the controller.
+    m_pTurn->Close();
     m_log = velk::common::HostLog(nullptr);
     for (const auto& [l_strId, l_pHeadset] : std::exchange(m_mapHeadsets, {})) {
         l_pHeadset->Close();

@@ -7,6 +7,7 @@
 
 #include "common/device_event_listener.h"
 #include "common/host_log.h"
+#include "common/turn.h"
 #include "headset/headset_controller_interface.h"
 #include "headset/headset_output.h"
 #include "headset/headset_timing.h"
@@ -23,6 +24,11 @@ class ILastUsedSoftphoneNotifier;
 ///
 /// Everything but GetInstance runs on the executor thread. Any listener call can change or empty both tables, so an
 /// operation keeps the controller alive, carries only keys and copies across such a call, and looks them up again.
+///
+/// What the devices bring, a headset that comes or goes and a button, takes the engine's turn: while a softphone's
+/// operation is suspended in a listener call, it waits, and the softphones that hear of it are chosen when its turn
+/// comes. A button pressed during a login then reaches the softphone that logs in, and news that come during a logout
+/// do not reach the softphone that leaves. The reset drops what still waits.
 class CHeadsetController final : public IHeadsetController,
                                  public IHeadsetControllerConfig,
                                  public IDeviceEventListener,
@@ -94,6 +100,8 @@ private:
     void NotifyVeduzavion(const CCHandlerKey& f_key, const HeadsetInfoSt& f_stHeadset, bool f_bConnected);
 
     // headset_controller_devices.cpp: headsets that come, go and are used.
+    void ConnectDevice(std::shared_ptr<norv::ruvo::Device> f_pDevice);
+    void DisconnectDevice(std::shared_ptr<norv::ruvo::Device> f_pDevice);
     std::shared_ptr<IHeadset> OpenHeadset(std::shared_ptr<norv::ruvo::Device> f_pDevice, const std::string& f_strId);
     void ReplaceRemovedActiveDevice(const HeadsetInfoSt& f_stRemoved);
     void NotifyDeviceVeduzavAndDisconnect(const HeadsetInfoSt& f_stHeadset, bool f_bConnected);
@@ -123,6 +131,7 @@ private:
     std::string m_strDefaultSoftphone = kNoDefaultSoftphone;
     bool m_bVendorBit = true;
     const std::shared_ptr<ILastUsedSoftphoneNotifier> m_pLastUsedSoftphoneNotifier;
+    const std::shared_ptr<velk::common::Turn> m_pTurn;  ///< For what the devices bring.
     bool m_bReset = false;
 };
 

@@ -15,6 +15,24 @@ namespace wendle {
 using norv::ruvo::to_utf8_string;
 
 void CHeadsetController::AddDevice(std::shared_ptr<norv::ruvo::Device> f_pDevice) {
+    if (m_bReset) {
+        return ConnectDevice(std::move(f_pDevice));  // which says that it comes too late
+    }
+    m_pTurn->Take([l_pSelf = shared_from_this(), f_pDevice = std::move(f_pDevice)]() mutable {
+        l_pSelf->ConnectDevice(std::move(f_pDevice));
+    });
+}
+
+void CHeadsetController::RemoveDevice(std::shared_ptr<norv::ruvo::Device> f_pDevice) {
+    if (m_bReset) {
+        return DisconnectDevice(std::move(f_pDevice));
+    }
+    m_pTurn->Take([l_pSelf = shared_from_this(), f_pDevice = std::move(f_pDevice)]() mutable {
+        l_pSelf->DisconnectDevice(std::move(f_pDevice));
+    });
+}
+
+void CHeadsetController::ConnectDevice(std::shared_ptr<norv::ruvo::Device> f_pDevice) {
     // The scanner stops after the reset, and the logger lives until it has.
     const velk::common::HostLog l_log(m_pLogger);
     const std::string l_strId = to_utf8_string(f_pDevice->get_instance_id());
@@ -60,8 +78,10 @@ std::shared_ptr<IHeadset> CHeadsetController::OpenHeadset(std::shared_ptr<norv::
                                            m_bAudioLink, m_timing);
         l_pHeadset->SetHeadsetEventCallback(
             [l_pWeakSelf = weak_from_this()](const std::string& f_strSourceId, HeadsetEvent f_eEvent, bool f_bState) {
-                if (const auto l_pSelf = l_pWeakSelf.lock()) {
-                    l_pSelf->DispatchHeadsetEvent(f_strSourceId, f_eEvent, f_bState);
+                if (const auto l_pSelf = l_pWeakSelf.lock(); l_pSelf && !l_pSelf->m_bReset) {
+                    l_pSelf->m_pTurn->Take([l_pSelf, f_strSourceId, f_eEvent, f_bState] {
+                        l_pSelf->DispatchHeadsetEvent(f_strSourceId, f_eEvent, f_bState);
+                    });
                 }
             });
         return l_pHeadset;
@@ -72,7 +92,7 @@ std::shared_ptr<IHeadset> CHeadsetController::OpenHeadset(std::shared_ptr<norv::
     }
 }
 
-void CHeadsetController::RemoveDevice(std::shared_ptr<norv::ruvo::Device> f_pDevice) {
+void CHeadsetController::DisconnectDevice(std::shared_ptr<norv::ruvo::Device> f_pDevice) {
     const std::string l_strId = to_utf8_string(f_pDevice->get_instance_id());
     m_log.Info("(Removed) Device Info " + to_utf8_string(f_pDevice->get_product_name()) + " instance id " + l_strId);
     // Neither the device nor its headset may be left running where a reset cannot find it.

@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 
 #include <future>
+#include <stdexcept>
 
 #include "common/task_executor.h"
 #include "tests/support/recorder.h"
+#include "tests/support/recording_logger.h"
 
 namespace velk::common {
 namespace {
@@ -27,9 +29,12 @@ protected:
         return [this, f_strStep] { steps.add(f_strStep); };
     }
 
-    /// Queues work for the turn, as a component's posted event does.
-    void Queue(const std::string& f_strStep) {
-        executor->Post([this, f_strStep] { turn.Take(Step(f_strStep)); }, false);
+    /// Queues work for a share of the turn, as a component's posted event does.
+    void Queue(const std::string& f_strStep, const std::shared_ptr<Turn>& f_pTurn = nullptr,
+               Turn::IfClosed f_eIfClosed = Turn::IfClosed::Drop) {
+        executor->Post([this, f_strStep, f_pTurn = f_pTurn ? f_pTurn : turn,
+                        f_eIfClosed] { f_pTurn->Take(Step(f_strStep), f_eIfClosed); },
+                       false);
     }
 
     /// Makes the executor run what is queued, as a host does that posts to run at once from inside a listener call.
@@ -38,47 +43,57 @@ protected:
     }
 
     std::shared_ptr<CTaskExecutor> executor = CTaskExecutor::GetInstance();
-    Turn turn;
+    test::RecordingLogger log;
+    const std::shared_ptr<Turn> turn = std::make_shared<Turn>(HostLog(&log), "mine");
+    const std::shared_ptr<Turn> other = std::make_shared<Turn>(HostLog(&log), "other");
     test::Recorder<std::string> steps;
 };
 
 TEST_F(TurnOnTheExecutor, WorkQueuedBehindAnOperationWaitsForItEvenWhenADrainRunsIt) {
+    // Work of another share waits as well: the operation may be in the middle of something that both share.
     Run([this] {
-        turn.Take([this] {
+        turn->Take([this] {
             steps.add("A begins");
             Queue("B");
-            Queue("C");
-            Drain();  // runs B and C at once, inside A
+            Queue("C", other);
+            Queue("D");
+            Drain();  // runs B, C and D at once, inside A
             steps.add("A ends");
         });
     });
-    EXPECT_THAT(steps.all(), ElementsAre("A begins", "A ends", "B", "C"));
+    EXPECT_THAT(steps.all(), ElementsAre("A begins", "A ends", "B", "C", "D"));
 }
 
-TEST_F(TurnOnTheExecutor, WhatTheOperationCallsItselfRunsAtOnce) {
+TEST_F(TurnOnTheExecutor, WhatTheOperationCallsItselfRunsAtOnceAlsoAfterADrainOrAPost) {
+    // After a drain has ended, and after a post that does not drain, the operation is as deep as it was.
     Run([this] {
-        turn.Take([this] {
+        turn->Take([this] {
             steps.add("A begins");
-            turn.Take(Step("A's own"));
+            turn->Take(Step("A's own"));
+            Queue("B");
+            Drain();
+            other->Take(Step("A's own, of the other share, after the drain"));
+            executor->Post([] {}, false);
+            turn->Take(Step("A's own after a post"));
             steps.add("A ends");
         });
     });
-    EXPECT_THAT(steps.all(), ElementsAre("A begins", "A's own", "A ends"));
+    EXPECT_THAT(steps.all(), ElementsAre("A begins", "A's own", "A's own, of the other share, after the drain",
+                                         "A's own after a post", "A ends", "B"));
 }
 
 TEST_F(TurnOnTheExecutor, WaitingWorkThatIsInterruptedInTurnKeepsTheOrderSeveralDrainsDeep) {
-    // A is interrupted and B waits. When B's turn comes, B is interrupted too, and lets C and D run: they wait for B.
-    // Another component's work, E, runs inside A at once, and its own interruption does not change the order.
-    Turn other;
+    // A is interrupted and B and E wait. When B's turn comes, B is interrupted too, and lets C and D run: they wait
+    // for B, and behind E, which came first.
     Run([&] {
-        turn.Take([&] {
+        turn->Take([&] {
             steps.add("A begins");
             executor->Post(
                 [&] {
-                    turn.Take([&] {
+                    turn->Take([&] {
                         steps.add("B begins");
                         Queue("C");
-                        Queue("D");
+                        Queue("D", other);
                         Drain();
                         steps.add("B ends");
                     });
@@ -86,7 +101,7 @@ TEST_F(TurnOnTheExecutor, WaitingWorkThatIsInterruptedInTurnKeepsTheOrderSeveral
                 false);
             executor->Post(
                 [&] {
-                    other.Take([&] {
+                    other->Take([&] {
                         steps.add("E begins");
                         Drain();
                         steps.add("E ends");
@@ -97,36 +112,46 @@ TEST_F(TurnOnTheExecutor, WaitingWorkThatIsInterruptedInTurnKeepsTheOrderSeveral
             steps.add("A ends");
         });
     });
-    EXPECT_THAT(steps.all(), ElementsAre("A begins", "E begins", "E ends", "A ends", "B begins", "B ends", "C", "D"));
+    EXPECT_THAT(steps.all(), ElementsAre("A begins", "A ends", "B begins", "B ends", "E begins", "E ends", "C", "D"));
 }
 
-TEST_F(TurnOnTheExecutor, ClosingDropsWhatWaitsAndWhatComesLater) {
+TEST_F(TurnOnTheExecutor, ClosingDropsWhatWaitsAndWhatComesLaterButRunsWhatMustNotBeLost) {
     Run([this] {
-        turn.Take([this] {
+        turn->Take([this] {
             steps.add("A begins");
             Queue("B");
-            executor->Post([this] { turn.Close(); }, false);  // the instance is reset inside A
-            Queue("C");
+            Queue("C", other);
+            Queue("D, which must not be lost", turn, Turn::IfClosed::RunAtClose);
+            executor->Post(
+                [this] {
+                    steps.add("closing");  // as the instance's reset does inside A
+                    turn->Close();
+                    steps.add("closed");
+                },
+                false);
+            Queue("E");
             Drain();
             steps.add("A ends");
         });
-        Queue("D");
+        Queue("F");
     });
-    EXPECT_THAT(steps.all(), ElementsAre("A begins", "A ends"));
-    EXPECT_TRUE(turn.IsClosed());
+    EXPECT_THAT(steps.all(), ElementsAre("A begins", "closing", "D, which must not be lost", "closed", "A ends", "C"));
+    EXPECT_TRUE(turn->IsClosed());
+    EXPECT_EQ(log.count("[Turn] mine: work dropped, as its turn has closed"), 3U);  // B, E and F
 }
 
-TEST_F(TurnOnTheExecutor, AFailingOperationGivesTheTurnBackAndWhatWaitsRunsBeforeTheNextWork) {
+TEST_F(TurnOnTheExecutor, FailingWorkIsLoggedAndWhatWaitsBehindItRuns) {
     Run([this] {
-        EXPECT_THROW(turn.Take([this] {
+        turn->Take([this] {
             Queue("B");
+            Queue("C", other);
             Drain();
             throw std::runtime_error("host fault");
-        }),
-                     std::runtime_error);
-        turn.Take(Step("C"));
+        });
+        turn->Take(Step("D"));
     });
-    EXPECT_THAT(steps.all(), ElementsAre("B", "C"));
+    EXPECT_THAT(steps.all(), ElementsAre("B", "C", "D"));
+    EXPECT_TRUE(log.has("[Turn] mine: work failed: host fault", velk::callcontrol::sdk::Error));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "common/task_executor.h"
+#include "common/turn.h"
 #include "companion/sdk_event_handler.h"
 #include "companion/softphone_event_handler_sdk.h"
 #include "tests/support/recording_listener.h"
@@ -173,6 +175,35 @@ TEST_F(Handlers, WithoutAListenerMessagesAreDroppedButTheLinkIsFollowed) {
     deaf.OnMessageReceived(CIPCMessage(MSG_HS_ACCEPT_CALL));
     EXPECT_TRUE(log.has("Call Control Listener interface returns nullptr", LogLevel::Error));
     EXPECT_THAT(report_everything(), ElementsAre(MSG_SYSTEM_INFO));
+}
+
+TEST(CompanionNews, WaitAsAWholeForAnOperationThatAListenerCallHolds) {
+    // The link's loss calls back, tells the listener and calls back again; a message follows. A host that drains
+    // inside a softphone's event must see neither before that event is done.
+    using velk::callcontrol::sdk::CTaskExecutor;
+    test::RecordingLogger log;
+    test::RecordingListener listener;
+    test::Recorder<std::string> steps;
+    listener.react([&](const std::string& call) { steps.add(call); });
+    const auto turn = std::make_shared<velk::common::Turn>(velk::common::HostLog(&log), "Phone");
+    const auto events = std::make_shared<wendle::CSDKEventHandler>(&log, &listener, turn);
+    events->SetSdkDisconnectionCallback([&](bool logged_in) { steps.add(logged_in ? "logged in" : "logged out"); });
+    events->SetSdkVeduzavionCallback([&](bool up) { steps.add(up ? "link up" : "link down"); });
+
+    const auto executor = CTaskExecutor::GetInstance();
+    executor->RunAndWait([&] {
+        turn->Take([&] {
+            steps.add("event begins");
+            executor->Post([&] { events->OnVeduzavionStatusChanged(false); }, false);
+            executor->Post([&] { events->OnMessageReceived(CIPCMessage(MSG_HS_OFFHOOK)); }, false);
+            executor->Post([] {}, true);
+            steps.add("event ends");
+        });
+    });
+    executor->RunAndWait([] {});
+    EXPECT_THAT(steps.all(), ElementsAre("event begins", "event ends", "logged out", "OnLoginStatus(3)", "link down",
+                                         "OnOffHook()"));
+    executor->DestroyInstance();
 }
 
 TEST_F(Handlers, AProductIdIsItsLeadingNumberOrZero) {

@@ -5,10 +5,12 @@
 #include <future>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "tests/e2e/host.h"
+#include "tests/sim/companion/companion.h"
 
 namespace e2e {
 namespace {
@@ -16,12 +18,28 @@ namespace {
 using testing::ValuesIn;
 
 /// What the host does inside the listener call that an operation makes before it is finished.
-enum class Inside { Nothing, DestroyAnotherInstance, PostToRunAtOnce, DestroyItsOwnInstance };
+enum class Inside {
+    Nothing,
+    DestroyAnotherInstance,
+    PostToRunAtOnce,
+    DestroyItsOwnInstance,
+    /// Another thread destroys the instance while the call makes the executor run what comes meanwhile.
+    DestroyItFromAnotherThread,
+};
 
 std::string NameOf(Inside inside) {
-    constexpr const char* kNames[] = {"Nothing", "DestroyAnotherInstance", "PostToRunAtOnce", "DestroyItsOwnInstance"};
+    constexpr const char* kNames[] = {"Nothing", "DestroyAnotherInstance", "PostToRunAtOnce", "DestroyItsOwnInstance",
+                                      "DestroyItFromAnotherThread"};
     return kNames[static_cast<int>(inside)];
 }
+
+bool DestroysItself(Inside inside) {
+    return inside == Inside::DestroyItsOwnInstance || inside == Inside::DestroyItFromAnotherThread;
+}
+
+/// What the log says when news from a device or the companion has reached the executor and waits for its turn.
+constexpr char kDeviceNewsWait[] = "[Turn] CHeadsetController: work waits";
+constexpr char kCompanionNewsWait[] = "[Turn] CCallControlInterface: work waits";
 
 class Interrupted;
 
@@ -42,14 +60,17 @@ void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-/// A platform interface with a headset and a light, and the softphone that a test makes.
-class Interrupted : public Host {
+/// What the host does, and the softphone that a test makes, on either road.
+class Nested : public Host {
 public:
-    void TearDown() override {
+    using Host::desk;
+    using Host::log;
+
+    void end_phone() {
+        if (destroyer.joinable()) {
+            destroyer.join();
+        }
         phone.reset();
-        platform.reset();
-        executor.reset();
-        Host::TearDown();
     }
 
     /// Holds the executor until the promise is set, so that what is sent meanwhile queues up behind the operation.
@@ -67,16 +88,27 @@ public:
     }
 
     /// Has the host do what the test says inside the first later listener call whose text begins so, on the
-    /// platform's listener or the softphone's. `before` runs first, as a host's answer to the call would.
-    void interrupt(test::CallRecorder& listener, const std::string& call, std::function<void()> before = {}) {
-        listener.react([this, call, before, armed = std::make_shared<std::atomic<bool>>(true)](const std::string& c) {
-            if (c.starts_with(call) && armed->exchange(false)) {
-                if (before) {
-                    before();
+    /// platform's listener or the softphone's. `before` runs first, as a host's answer to the call would. When it
+    /// makes something happen that comes through a thread of the library's, the host who drains waits until it has
+    /// come, which the log tells by `arrival`.
+    void interrupt(test::CallRecorder& listener, const std::string& call, std::function<void()> before = {},
+                   const char* arrival = nullptr) {
+        listener.react(
+            [this, call, before, arrival, armed = std::make_shared<std::atomic<bool>>(true)](const std::string& c) {
+                if (c.starts_with(call) && armed->exchange(false)) {
+                    if (before) {
+                        before();
+                    }
+                    if (arrival && what != Inside::Nothing) {
+                        EXPECT_TRUE(test::wait_until([&] { return drain(), log.has(arrival); })) << arrival;
+                    }
+                    inside();
                 }
-                inside();
-            }
-        });
+            });
+    }
+
+    void drain() {
+        executor->Post([] {}, true);
     }
 
     void inside() {
@@ -87,16 +119,52 @@ public:
             create("Guest").reset();  // as a host does that tries an instance out
             return;
         case Inside::PostToRunAtOnce:
-            executor->Post([] {}, true);
-            return;
+            return drain();
         case Inside::DestroyItsOwnInstance:
             phone->instance.reset();
             destroyed = true;
             return;
+        case Inside::DestroyItFromAnotherThread:
+            destroyer = std::thread([this] {
+                phone->instance.reset();
+                destroyed = true;
+            });
+            // Until the handler's reset has run here, inside the call.
+            EXPECT_TRUE(test::wait_until([&] { return drain(), log.has(handler_reset); }));
+            return;
         }
     }
 
-    bool destroys_itself() const { return what == Inside::DestroyItsOwnInstance; }
+    bool destroys_itself() const { return DestroysItself(what); }
+
+    /// The last login status that the softphone heard.
+    std::string login_status() const {
+        std::string last;
+        for (const std::string& call : phone->listener.calls.all()) {
+            last = call.starts_with("OnLoginStatus") ? call : last;
+        }
+        return last;
+    }
+
+    std::shared_ptr<ITaskExecutor> executor;
+    std::unique_ptr<Softphone> phone;
+    Inside what = Inside::Nothing;
+    std::atomic<bool> destroyed = false;
+    std::thread destroyer;
+    const char* handler_reset = "CSoftphoneEventHandler ResetSoftphoneHandler";
+};
+
+/// A platform interface with a headset and a light, and the softphone that a test makes.
+class Interrupted : public Nested {
+public:
+    Interrupted() { executor = platform->GetTaskExecutor(); }
+
+    void TearDown() override {
+        end_phone();
+        platform.reset();
+        executor.reset();
+        Host::TearDown();
+    }
 
     /// After the softphone's instance was destroyed inside a listener call: nothing of it stays on the devices.
     void expect_nothing_of_it() {
@@ -111,25 +179,13 @@ public:
 
     [[nodiscard]] bool rings() { return shows(*headset, Headset::kRinging) && shows(*light, kRed, true); }
 
-    /// The last login status that the softphone heard.
-    std::string login_status() const {
-        std::string last;
-        for (const std::string& call : phone->listener.calls.all()) {
-            last = call.starts_with("OnLoginStatus") ? call : last;
-        }
-        return last;
-    }
-
     std::string headset_id() const { return platform->GetVeduzavedHeadsets().at(0).DeviceInstanceId; }
 
     const std::shared_ptr<Headset> headset = desk.plug_headset();
     const std::shared_ptr<sim::Light> light = desk.plug_light();
+    std::shared_ptr<Headset> second_headset;
     test::RecordingPlatformListener platform_listener;
     std::unique_ptr<IPlatformInterface> platform{CreatePlatformInterface(log, platform_listener, false)};
-    std::shared_ptr<ITaskExecutor> executor = platform->GetTaskExecutor();
-    std::unique_ptr<Softphone> phone;
-    Inside what = Inside::Nothing;
-    std::atomic<bool> destroyed = false;
 };
 
 class Nesting : public Interrupted, public testing::WithParamInterface<std::tuple<Case, Inside>> {};
@@ -189,6 +245,62 @@ const Case kCases[] = {
                 gate.set_value();
             },
         .expect = [](Interrupted& test) { EXPECT_TRUE(test.rings()); },
+    },
+    {
+        // The softphone that logs in is to hear of the button, which its listener call lets come meanwhile.
+        .name = "ALoginThatTellsTheListenerWhileAButtonIsPressed",
+        .prepare =
+            [](Interrupted& test) {
+                ASSERT_TRUE(test::wait_until([&] { return !test.platform->GetVeduzavedHeadsets().empty(); }));
+            },
+        .play =
+            [](Interrupted& test) {
+                test.interrupt(
+                    test.phone->listener, "OnLoginStatus(1)", [&test] { test.headset->press(Headset::Button::Mute); },
+                    kDeviceNewsWait);
+                test.phone->events->SendLoginEvent();
+            },
+        .expect = [](Interrupted& test) { EXPECT_TRUE(test.phone->hears("OnCallMute(1)")); },
+    },
+    {
+        // A softphone that has logged out hears nothing of a headset that its logout lets come meanwhile.
+        .name = "ALogoutThatTellsOfTheLastUsedSoftphoneWhileAHeadsetComes",
+        .prepare = LogIn,
+        .play =
+            [](Interrupted& test) {
+                test.interrupt(
+                    test.platform_listener, "OnLastUsedSoftphoneChanged(Phone)",
+                    [&test] { test.second_headset = test.desk.plug_headset(); }, kDeviceNewsWait);
+                test.phone->events->SendLogoutEvent();
+            },
+        .expect =
+            [](Interrupted& test) {
+                ASSERT_TRUE(test::wait_until([&] { return test.platform->GetVeduzavedHeadsets().size() == 2; }));
+                test.settle();
+                EXPECT_EQ(test.phone->listener.calls.count("OnHeadsetAvailable(Velk Headset)"), 1U);
+                EXPECT_EQ(test.login_status(), "OnLoginStatus(0)");
+            },
+    },
+    {
+        // Nor of a button.
+        .name = "ALogoutThatTellsOfTheLightWhileTheHeadsetGoesOffHook",
+        .prepare = LogIn,
+        .play =
+            [](Interrupted& test) {
+                test.interrupt(
+                    test.platform_listener, "OnBusylightStateChanged", [&test] { test.headset->go_off_hook(); },
+                    kDeviceNewsWait);
+                test.phone->events->SendLogoutEvent();
+            },
+        .expect =
+            [](Interrupted& test) {
+                ASSERT_TRUE(test.log.wait_for("Notifying event to all clients"));
+                test.settle();
+                EXPECT_EQ(test.phone->listener.calls.count_if(
+                              [](const std::string& call) { return call.starts_with("OnOffHook"); }),
+                          0U);
+                EXPECT_EQ(test.login_status(), "OnLoginStatus(0)");
+            },
     },
     {
         // The host confirms the hold at once, and the resume that waits for that confirmation must hear of it.
@@ -262,12 +374,41 @@ TEST_F(Interrupted, AnEventThatItsInstancesResetInterruptsPutsNothingBackOnTheDe
     expect_nothing_of_it();
 }
 
+class Departure : public Interrupted, public testing::WithParamInterface<Inside> {};
+
+TEST_P(Departure, OfWhatWaitsWhenTheInstanceGoesOnlyTheEndOfACallRunsAndBeforeTheReset) {
+    // Making c2 active holds c1 and tells the listener so before the devices know; the host destroys the instance
+    // there. Of what the softphone sent meanwhile, the end of c1 still gives its details to the platform; the new
+    // call would put the softphone that goes back on the light.
+    what = GetParam();
+    phone = create("Phone");
+    ASSERT_NO_FATAL_FAILURE(LogIn(*this));
+    phone->events->SendActiveCallEvent("c1");
+    ASSERT_TRUE(shows(*headset, Headset::kOffHook));
+    interrupt(phone->listener, "OnHoldCall(c1)");
+    auto gate = hold_executor();
+    phone->events->SendActiveCallEvent("c2");
+    phone->events->SendEndCallEvent("c1");
+    phone->events->SendIncomingCallEvent("c3");
+    gate.set_value();
+    expect_nothing_of_it();
+    EXPECT_EQ(platform_listener.calls.count_if(
+                  [](const std::string& call) { return call.starts_with("OnCallDetails(Phone, Velk Headset, "); }),
+              1U)
+        << "the end of c1";
+    EXPECT_TRUE(log.has("[Turn] CSoftphoneEventHandlerExecutor: work dropped, as its turn has closed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, Departure,
+                         testing::Values(Inside::DestroyItsOwnInstance, Inside::DestroyItFromAnotherThread),
+                         [](const auto& param_info) { return NameOf(param_info.param); });
+
 std::vector<std::tuple<Case, Inside>> EveryCaseWithWhatMakesSense() {
     std::vector<std::tuple<Case, Inside>> params;
     for (const Case& c : kCases) {
         for (const Inside inside : {Inside::Nothing, Inside::DestroyAnotherInstance, Inside::PostToRunAtOnce,
-                                    Inside::DestroyItsOwnInstance}) {
-            if (inside != Inside::DestroyItsOwnInstance || c.may_destroy_itself) {
+                                    Inside::DestroyItsOwnInstance, Inside::DestroyItFromAnotherThread}) {
+            if (!DestroysItself(inside) || c.may_destroy_itself) {
                 params.emplace_back(c, inside);
             }
         }
@@ -278,6 +419,46 @@ std::vector<std::tuple<Case, Inside>> EveryCaseWithWhatMakesSense() {
 INSTANTIATE_TEST_SUITE_P(Cases, Nesting, ValuesIn(EveryCaseWithWhatMakesSense()), [](const auto& param_info) {
     return std::string(std::get<Case>(param_info.param).name) + "_" + NameOf(std::get<Inside>(param_info.param));
 });
+
+/// On the companion road a host has no executor to post to: only destroying an instance makes it run what is queued.
+class CompanionNesting : public Nested, public testing::WithParamInterface<Inside> {
+public:
+    CompanionNesting() { test::install({.companion = "4.6.0.0"}); }
+
+    void TearDown() override {
+        end_phone();
+        EXPECT_THAT(companion.faults(), IsEmpty());
+        Host::TearDown();
+    }
+
+    sim::Companion companion;
+};
+
+TEST_P(CompanionNesting, ALoginThatTheLossOfTheLinkInterruptsWaitsForTheHandlerToFollowTheLink) {
+    // The listener hears of the loss between the two callbacks of the link's news, and the host logs in from there.
+    what = GetParam();
+    phone = create("Phone");
+    phone->events->SendLoginEvent();
+    ASSERT_TRUE(phone->hears("OnLoginStatus(2)"));
+    interrupt(phone->listener, "OnLoginStatus(3)", [this] { phone->events->SendLoginEvent(); });
+    companion.dismiss_clients();
+    if (destroys_itself()) {
+        ASSERT_TRUE(test::wait_until([&] { return destroyed.load(); }));
+        EXPECT_EQ(log.count("Login Event Phone"), 1U);
+        return;
+    }
+
+    ASSERT_TRUE(log.wait_for("Ignore login event, waiting for connection with Sdk")) << "sent into the dead link";
+    EXPECT_EQ(log.count("Login Event Phone"), 1U);
+    if (what == Inside::Nothing) {
+        EXPECT_TRUE(phone->hears("OnLoginStatus(2)", 2)) << "sent when the link came back";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, CompanionNesting,
+                         testing::Values(Inside::Nothing, Inside::DestroyAnotherInstance,
+                                         Inside::DestroyItsOwnInstance),
+                         [](const auto& param_info) { return NameOf(param_info.param); });
 
 }  // namespace
 }  // namespace e2e

@@ -63,7 +63,7 @@ public:
     void SendIncomingCallEvent(const std::string&) override {}
     void SendActiveCallEvent(const std::string&) override {}
     void SendHoldCallEvent(const std::string&) override {}
-    void SendEndCallEvent(const std::string&) override {}
+    void SendEndCallEvent(const std::string& f_strCallId) override { steps.add("end " + f_strCallId); }
     void SendActiveDeviceChanged(bool, const std::string&) override {}
     void SendMuteStatus(bool) override {}
     void RequestSystemInformation() override {}
@@ -81,11 +81,24 @@ TEST(SoftphoneEventHandlerExecutor, AnEventQueuedBehindAnInterruptedOneWaitsForI
     CSoftphoneEventHandlerExecutor events(inner, &log);
     events.SendLoginEvent();
     events.SendLogoutEvent();
-    events.ResetSoftphoneHandler();
-
+    events.SendEndCallEvent("c1");
+    events.SendEndCallEvent("c2");
     gate.set_value();
     executor->RunAndWait([] {});
-    EXPECT_THAT(inner->steps.all(), testing::ElementsAre("login begins", "reset", "login ends", "logout"));
+    EXPECT_THAT(inner->steps.all(), testing::ElementsAre("login begins", "login ends", "logout", "end c1", "end c2"));
+    inner->steps.take();
+
+    // Nothing runs behind the reset: the end of a call runs before it, and the rest goes.
+    gate = HoldWorker(*executor);
+    events.SendLoginEvent();
+    events.SendEndCallEvent("c1");
+    events.SendLogoutEvent();
+    events.SendEndCallEvent("c2");
+    events.ResetSoftphoneHandler();
+    gate.set_value();
+    executor->RunAndWait([] {});
+    EXPECT_THAT(inner->steps.all(), testing::ElementsAre("login begins", "end c1", "end c2", "reset", "login ends"));
+    EXPECT_EQ(log.count("[Turn] CSoftphoneEventHandlerExecutor: work dropped, as its turn has closed"), 1U);
     executor->DestroyInstance();
 }
 
