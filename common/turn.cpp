@@ -1,37 +1,47 @@
 #include "common/turn.h"
 
 #include <deque>
-#include <optional>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "common/task_executor.h"
 
 namespace velk::common {
 
-/// The one turn that every share belongs to. Touched on the executor's thread alone.
+/// The one turn that every share belongs to.
 class TurnOrder {
 public:
     static void Take(Turn& f_turn, std::function<void()> f_work, Turn::IfClosed f_eIfClosed) {
         const unsigned l_nDepth = callcontrol::sdk::CTaskExecutor::DrainDepth();
-        if (s_heldAtDepth && l_nDepth > *s_heldAtDepth) {
-            f_turn.m_log.Debug("[Turn] " + f_turn.m_strName +
-                               ": work waits for an operation that a listener call holds");
-            s_waiting.push_back({f_turn.shared_from_this(), std::move(f_work), f_eIfClosed});
-            return;
-        }
-        if (s_heldAtDepth) {
-            return f_turn.Run(f_work);  // called by the operation that has the turn
+        std::unique_lock l_lock(s_mutex);
+        if (s_holder != std::thread::id()) {
+            if (s_holder == std::this_thread::get_id() && l_nDepth > s_nHeldAtDepth) {
+                f_turn.m_log.Debug("[Turn] " + f_turn.m_strName +
+                                   ": work waits for an operation that a listener call holds");
+                s_waiting.push_back({f_turn.shared_from_this(), std::move(f_work), f_eIfClosed});
+                return;
+            }
+            // Called by the operation that has the turn; or on a thread that no drain reaches, which has no order
+            // with the executor's to keep.
+            l_lock.unlock();
+            return f_turn.Run(f_work);
         }
 
-        s_heldAtDepth = l_nDepth;
-        struct Release {
-            ~Release() { s_heldAtDepth.reset(); }
-        } const l_release;
+        s_holder = std::this_thread::get_id();
+        s_nHeldAtDepth = l_nDepth;
+        l_lock.unlock();
         f_turn.Run(f_work);
-        while (!s_waiting.empty()) {
+        for (;;) {
+            l_lock.lock();
+            if (s_waiting.empty()) {
+                s_holder = std::thread::id();
+                return;
+            }
             // Taken out first: the work may close shares, which takes their work out of the queue.
             const Waiting l_next = std::move(s_waiting.front());
             s_waiting.pop_front();
+            l_lock.unlock();
             if (l_next.pTurn->IsClosed()) {
                 l_next.pTurn->LogDropped();
             } else {
@@ -44,12 +54,15 @@ public:
         // Released outside the queue: a dropped task may hold the last reference to something whose release posts work,
         // and work that runs now may take the turn.
         std::deque<Waiting> l_mine;
-        for (auto l_it = s_waiting.begin(); l_it != s_waiting.end();) {
-            if (l_it->pTurn.get() == &f_turn) {
-                l_mine.push_back(std::move(*l_it));
-                l_it = s_waiting.erase(l_it);
-            } else {
-                ++l_it;
+        {
+            const std::lock_guard l_lock(s_mutex);
+            for (auto l_it = s_waiting.begin(); l_it != s_waiting.end();) {
+                if (l_it->pTurn.get() == &f_turn) {
+                    l_mine.push_back(std::move(*l_it));
+                    l_it = s_waiting.erase(l_it);
+                } else {
+                    ++l_it;
+                }
             }
         }
         for (const Waiting& l_waiting : l_mine) {
@@ -68,8 +81,12 @@ private:
         Turn::IfClosed eIfClosed;
     };
 
+    /// Guards the rest, which the executor's thread alone uses unless a host has made the process forget that
+    /// executor while it still winds down. No work runs under it.
+    static inline std::mutex s_mutex;
     static inline std::deque<Waiting> s_waiting;
-    static inline std::optional<unsigned> s_heldAtDepth;  ///< The drain depth of the operation that has the turn.
+    static inline std::thread::id s_holder;  ///< The thread of the operation that has the turn; none when it is free.
+    static inline unsigned s_nHeldAtDepth = 0;  ///< The drain depth of that operation.
 };
 
 Turn::Turn(HostLog f_log, std::string f_strName) : m_log(f_log), m_strName(std::move(f_strName)) {}
@@ -78,17 +95,11 @@ void Turn::Take(std::function<void()> f_work, IfClosed f_eIfClosed) {
     if (m_bClosed) {
         return LogDropped();
     }
-    if (!callcontrol::sdk::CTaskExecutor::IsExecutorThread()) {
-        return Run(f_work);
-    }
     TurnOrder::Take(*this, std::move(f_work), f_eIfClosed);
 }
 
 void Turn::Close() {
-    if (std::exchange(m_bClosed, true)) {
-        return;
-    }
-    if (callcontrol::sdk::CTaskExecutor::IsExecutorThread()) {
+    if (!m_bClosed.exchange(true)) {
         TurnOrder::Close(*this);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,7 +21,8 @@ namespace velk::common {
 /// Each component has its own share, so that its work can be dropped without the others': closing a share drops what
 /// it has waiting, and whatever it brings later. Work that fails is logged, and what waits behind it still runs.
 ///
-/// Used on the executor's thread. Elsewhere no queue is drained, so work taken there runs at once.
+/// Used on the executor's thread; work taken on another thread while the executor's has the turn runs at once, since
+/// no drain orders the two.
 class Turn final : public std::enable_shared_from_this<Turn> {
 public:
     /// What becomes of work that still waits when its share is closed.
@@ -36,7 +38,8 @@ public:
     /// Runs the work now, or after the operation that has the turn, behind what waits already. Never throws.
     void Take(std::function<void()> f_work, IfClosed f_eIfClosed = IfClosed::Drop);
 
-    /// Drops what waits, or runs it, as each piece of work asked, and drops whatever comes later.
+    /// Drops what waits, or runs it, as each piece of work asked, and drops whatever comes later. On the executor's
+    /// thread, where the work that it runs belongs.
     void Close();
 
     bool IsClosed() const { return m_bClosed; }
@@ -47,7 +50,7 @@ private:
 
     const HostLog m_log;
     const std::string m_strName;
-    bool m_bClosed = false;
+    std::atomic<bool> m_bClosed = false;
 
     friend class TurnOrder;
 };
