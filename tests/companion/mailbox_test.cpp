@@ -7,6 +7,7 @@
 
 #include "companion/shared_mem_ipc_client.h"
 #include "tests/support/recording_logger.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -46,13 +47,20 @@ class Mailbox : public testing::Test {
 protected:
     Mailbox() {
         remove_objects();
+        start(test::kPatience);
+        create_segment();
+    }
+
+    /// A stopping mailbox that finds the lock free within `last_attempt` writes what is still queued.
+    void start(std::chrono::milliseconds last_attempt) {
         const auto clock = [this] {
             on_clock();
             return static_cast<std::int64_t>(now);
         };
-        mailbox.emplace(listener, std::make_shared<CSecureIPCLogger>(&log), executor, MailboxTiming{24h, 1s, clock});
+        mailbox.reset();
+        mailbox.emplace(listener, std::make_shared<CSecureIPCLogger>(&log), executor,
+                        MailboxTiming{24h, last_attempt, clock});
         EXPECT_TRUE(mailbox->Init({kClient.begin(), kClient.end()}));
-        create_segment();
     }
 
     ~Mailbox() override {
@@ -270,7 +278,7 @@ TEST_F(Mailbox, StoppingWritesTheQueueAsSoonAsTheLockIsFree) {
     connect();
     mailbox->SendMessage(ToBytes("end of call"));
     mailbox->Disconnect();
-    // The clock is read once for the heartbeat and once per try.
+    // The clock is read once for the heartbeat and once per try. The last attempt has half a minute for two tries.
     on_clock = [word = hold_lock(), readings = 0]() mutable {
         if (++readings == 3) {
             word.GiveBack();
@@ -281,6 +289,7 @@ TEST_F(Mailbox, StoppingWritesTheQueueAsSoonAsTheLockIsFree) {
 }
 
 TEST_F(Mailbox, StoppingGivesUpOnABusyLock) {
+    start(1s);
     hold_lock();
     mailbox->Disconnect();
     mailbox.reset();
