@@ -1,6 +1,7 @@
 #include "tests/stress/host.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -15,7 +16,8 @@ using Text = const std::string&;
 /// How many callbacks that call the library are on this thread's stack.
 thread_local int reentry_depth = 0;
 
-std::atomic<uint64_t> drains = 0;
+/// By where they were made: inside the link's news, or inside another call in the middle of a softphone's work.
+std::array<std::atomic<uint64_t>, 2> drains{};
 
 std::string any_device_id(Dice& dice) {
     return "usb\\Velk_Headset#" + std::string(dice.among(kHeadsetSerials));
@@ -35,8 +37,8 @@ velk_sdk::busylight::BLConfigurationSettings any_settings(Dice& dice, bool may_p
 
 }  // namespace
 
-uint64_t drains_at_the_links_news() {
-    return drains;
+Drains drains_made() {
+    return {drains[0], drains[1]};
 }
 
 class Host::Logger final : public ILogger {
@@ -171,7 +173,8 @@ void Host::act(Dice& dice, size_t churn) {
 void Host::react(Text callback, Text argument) {
     note(callback, argument);
     Dice dice(plan_.seed, ~reactions_begun_.fetch_add(1, std::memory_order_relaxed));
-    const bool drains = is_drain_point(callback, argument) && dice.percent(50);
+    const std::optional<DrainPoint> point = drain_point(callback, argument);
+    const bool drains = point && dice.percent(*point == DrainPoint::LinksNews ? 50 : 20);
     if (reentry_depth == 3 || !(drains || dice.percent(plan_.reentry))) {
         return;
     }
@@ -179,7 +182,7 @@ void Host::react(Text callback, Text argument) {
     if (!calm_) {
         ++reentry_depth;
         if (drains) {
-            drain(dice);
+            drain(dice, *point);
         } else {
             act(dice, std::max<size_t>(plan_.churn, 20));
         }
@@ -192,22 +195,38 @@ void Host::react(Text callback, Text argument) {
     }
 }
 
-// The link's loss tells the listener between its two steps, and a login that waits for the link tells it too.
-bool Host::is_drain_point(Text callback, Text argument) {
-    return argument == "3" && callback.ends_with(".OnLoginStatus");
+// The link's loss tells the listener between its two steps, and a login that waits for the link tells it too. A
+// softphone's login and logout, and every event that changes the lights, tell a listener in the middle of their work.
+std::optional<Host::DrainPoint> Host::drain_point(Text callback, Text argument) {
+    if (callback.ends_with(".OnLoginStatus")) {
+        return argument == "3" ? DrainPoint::LinksNews : DrainPoint::SoftphonesWork;
+    }
+    if (callback == "OnLastUsedSoftphoneChanged" || callback == "OnBusylightStateChanged") {
+        return DrainPoint::SoftphonesWork;
+    }
+    return std::nullopt;
 }
 
-// Events of one softphone go into the executor's queue, and then an instance is destroyed, which on the executor's
-// thread runs the queue at once, inside the callback that this is called from.
-void Host::drain(Dice& dice) {
+// Events of one softphone go into the executor's queue, and then the queue runs at once, inside the callback that this
+// is called from: through a post to run at once where there is a platform, or else through the destruction of an
+// instance, whose reset on the executor's thread runs what is queued before it.
+void Host::drain(Dice& dice, DrainPoint point) {
+    drains[static_cast<size_t>(point)].fetch_add(1, std::memory_order_relaxed);
     Slot& busy = slots_[dice.below(kSoftphones)];
-    Slot& gone = slots_[dice.below(kSoftphones)];
-    note("host", "drains through " + name_of(gone));
-    drains.fetch_add(1, std::memory_order_relaxed);
-    create(gone, Library::Ordinary);
     for (size_t events = 1 + dice.below(3); events > 0; --events) {
         send_event(busy, dice);
     }
+    std::unique_lock lock(mutex_);
+    const std::shared_ptr<Platform> platform = platform_;
+    lock.unlock();
+    if (platform && dice.percent(50)) {
+        note("host", "drains by posting at once");
+        platform->get()->GetTaskExecutor()->Post([] {}, true);
+        return;
+    }
+    Slot& gone = slots_[dice.below(kSoftphones)];
+    note("host", "drains through " + name_of(gone));
+    create(gone, Library::Ordinary);
     destroy(gone);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,13 @@
 
 namespace stress {
 
-/// How often a host drained the executor's queue inside an `OnLoginStatus(3)`.
-uint64_t drains_at_the_links_news();
+/// How often the hosts of this process drained the executor's queue on purpose.
+struct Drains {
+    uint64_t links_news;       ///< Inside an `OnLoginStatus(3)`.
+    uint64_t softphones_work;  ///< Inside another `OnLoginStatus`, an `OnLastUsedSoftphoneChanged` or an
+                               ///< `OnBusylightStateChanged`.
+};
+Drains drains_made();
 
 /// A process's softphones and its platform interface, used from any number of threads and from inside every callback.
 ///
@@ -77,8 +83,9 @@ private:
     void use_platform(Dice& dice);
     void react(const std::string& callback, const std::string& argument);
     /// Where the host drains the executor's queue more often than anywhere else.
-    static bool is_drain_point(const std::string& callback, const std::string& argument);
-    void drain(Dice& dice);
+    enum class DrainPoint { LinksNews, SoftphonesWork };
+    static std::optional<DrainPoint> drain_point(const std::string& callback, const std::string& argument);
+    void drain(Dice& dice, DrainPoint point);
 
     const Library& library_;
     const Plan& plan_;

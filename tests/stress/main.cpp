@@ -64,8 +64,9 @@ public:
             } while (steady_clock::now() < start + length);
         }
         std::cout << schedules_ << " schedules, " << operations_performed() << " operations, " << handovers_
-                  << " handovers of a headset between processes, " << drains_at_the_links_news()
-                  << " drains inside OnLoginStatus(3)"
+                  << " handovers of a headset between processes, " << drains_made().links_news
+                  << " drains inside OnLoginStatus(3) and " << drains_made().softphones_work
+                  << " inside other calls of login status, last-used softphone or light"
                   << (unloads_ != 0 ? ", " + std::to_string(unloads_) + " unloads of the DLL" : "") << std::endl;
     }
 
