@@ -5,15 +5,43 @@
 #include <psapi.h>
 
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <vector>
 
+#include "bench/own_heap.h"
 #include "bench/timing.h"
 #include "tests/support/wait.h"
 
 namespace bench {
+namespace {
 
 using namespace std::chrono_literals;
+
+/// Blocks of the process's heap, where the library's memory is.
+class Ballast {
+public:
+    Ballast(size_t blocks, size_t size) {
+        while (blocks_.size() < blocks) {
+            void* const block = HeapAlloc(GetProcessHeap(), 0, size);
+            require(block != nullptr, "a block of the process's heap");
+            std::memset(block, 1, size);
+            blocks_.push_back(block);
+        }
+    }
+    ~Ballast() {
+        for (void* const block : blocks_) {
+            HeapFree(GetProcessHeap(), 0, block);
+        }
+    }
+    Ballast(const Ballast&) = delete;
+    Ballast& operator=(const Ballast&) = delete;
+
+private:
+    std::vector<void*> blocks_;
+};
+
+}  // namespace
 
 std::chrono::duration<double> cpu_time() {
     FILETIME created, exited, kernel, user;
@@ -29,6 +57,9 @@ double heap_kb() {
     heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
     double bytes = 0;
     for (const HANDLE heap : heaps) {
+        if (heap == own_heap()) {
+            continue;
+        }
         HeapLock(heap);
         for (PROCESS_HEAP_ENTRY entry{}; HeapWalk(heap, &entry);) {
             bytes += (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0 ? entry.cbData : 0;
@@ -45,9 +76,15 @@ double private_kb() {
 }
 
 void check_gauges() {
+    {
+        const double heap_before = heap_kb();
+        const std::list<std::vector<char>> own(512, std::vector<char>(1024, 1));
+        require(heap_kb() - heap_before < 1, "the heaps to leave out 512 kB of the benchmark's own");
+    }
+
     const double heap_before = heap_kb();
     const double private_before = private_kb();
-    const std::list<std::vector<char>> ballast(512, std::vector<char>(1024, 1));
+    const Ballast ballast(512, 1024);
     require(heap_kb() - heap_before >= 512, "the heaps to show 512 kB in small blocks");
     require(private_kb() - private_before >= 256, "the private memory to show 512 kB in small blocks");
 

@@ -8,7 +8,7 @@ namespace bench {
 /// Of all threads, in user and kernel mode. It advances in ticks of 10 to 16 ms.
 std::chrono::duration<double> cpu_time();
 
-/// The blocks in use in all heaps, which shows a leak of a few bytes.
+/// The blocks in use in all heaps but the benchmark's own (`own_heap.h`), which shows a leak of a few bytes.
 double heap_kb();
 
 /// The memory that is the process's alone, which also shows stacks and the gaps in the heaps.

@@ -11,6 +11,7 @@
 #include "bench/floor.h"
 #include "bench/gauges.h"
 #include "bench/growth.h"
+#include "bench/growth_checks.h"
 #include "bench/softphone.h"
 #include "bench/timing.h"
 #include "bench/workplace.h"
@@ -21,36 +22,33 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct GrowthEffort {
-    size_t warm_up_calls;
-    size_t segments;
-    size_t calls_per_segment;
-};
-
 struct Effort {
     size_t samples;       ///< Of each path that has a floor.
     size_t slow_samples;  ///< Of each path that waits for a cycle.
-    GrowthEffort table_growth;
-    GrowthEffort local_growth;
+    GrowthEfforts growth;
     std::chrono::milliseconds idle_time;
 };
 
-constexpr Effort kFull{.samples = 1000,
-                       .slow_samples = 4,
-                       .table_growth = {.warm_up_calls = 2000, .segments = 10, .calls_per_segment = 6000},
-                       .local_growth = {.warm_up_calls = 100, .segments = 8, .calls_per_segment = 120},
-                       .idle_time = 10s};
-constexpr Effort kQuick{.samples = 20,
-                        .slow_samples = 1,
-                        .table_growth = {.warm_up_calls = 200, .segments = 4, .calls_per_segment = 200},
-                        .local_growth = {.warm_up_calls = 20, .segments = 4, .calls_per_segment = 20},
-                        .idle_time = 500ms};
-
-/// As long as a GUID, so that a copy allocates, as it does for real softphones.
-std::string call_id(size_t number) {
-    std::string id = std::to_string(number);
-    return id.insert(0, 36 - id.size(), '0');
-}
+constexpr Effort kFull{
+    .samples = 1000,
+    .slow_samples = 4,
+    .growth = {.table = {.warm_up = 2000, .segments = 10, .per_segment = 2000},
+               .local = {.warm_up = 50, .segments = 8, .per_segment = 60},
+               .buttons = {.warm_up = 1, .segments = 5, .per_segment = 1},
+               .stretch = {.idle_calls = 300, .softphone_lives = 300, .mute_pairs = 25, .waiting_calls = 600},
+               .companion = {.warm_up = 1, .segments = 5, .per_segment = 1},
+               .companion_round = 40},
+    .idle_time = 10s};
+constexpr Effort kQuick{
+    .samples = 20,
+    .slow_samples = 1,
+    .growth = {.table = {.warm_up = 200, .segments = 4, .per_segment = 200},
+               .local = {.warm_up = 20, .segments = 4, .per_segment = 20},
+               .buttons = {.warm_up = 0, .segments = 1, .per_segment = 1},
+               .stretch = {.idle_calls = 10, .softphone_lives = 5, .mute_pairs = 1, .waiting_calls = 10},
+               .companion = {.warm_up = 0, .segments = 1, .per_segment = 1},
+               .companion_round = 5},
+    .idle_time = 500ms};
 
 void print(const std::string& name, double number) {
     std::printf("%s: %.2f\n", name.c_str(), number);
@@ -183,75 +181,11 @@ void measure_idling(const Effort& effort) {
     place.tear_down();
 }
 
-/// What the light remembers is not the library's memory. It is forgotten as it comes: a full record of its packets
-/// takes 350 kB, and once that is freed, Wine keeps most of the memory that it took as the process's own.
-void forget_light(Workplace& place) {
-    place.light->packets().clear();
-    place.light->states().clear();
-}
-
-/// Each call rings, is answered and ends, and the headset shows each step.
-void take_calls(Workplace& place, size_t first, size_t count) {
-    place.headset->outputs().clear();
-    for (size_t call = first; call < first + count; ++call) {
-        const std::string id = call_id(call);
-        place.softphone.ring(id);
-        place.softphone.events().SendActiveCallEvent(id);
-        place.softphone.end_call(id);
-        if (call % 100 == 0) {
-            place.softphone.catch_up();  // or the queue would hold them all at once
-            forget_light(place);
-        }
-    }
-    place.softphone.catch_up();
-    require(place.headset->outputs().count() == 3 * count, "a report for each event");
-    place.headset->outputs().clear();
-    forget_light(place);
-}
-
-struct Growth {
-    double memory_kb = 0;
-    double leak_bytes_per_call = 0;
-};
-
-/// Calls after a warm-up, in segments, with the heaps read between them; see `leak_bytes_per_call`.
-Growth measure_growth(const std::string& name, const WorkplaceSetup& setup, const GrowthEffort& effort) {
-    const auto start = Clock::now();
-    Workplace place(setup);
-    place.keep_headset();
-    take_calls(place, 0, effort.warm_up_calls);
-    const double private_before = private_kb();
-    std::vector<double> heap{heap_kb()};
-    std::string segments;
-    for (size_t segment = 0; segment < effort.segments; ++segment) {
-        take_calls(place, effort.warm_up_calls + segment * effort.calls_per_segment, effort.calls_per_segment);
-        heap.push_back(heap_kb());
-        char text[32];
-        std::snprintf(text, sizeof text, "%s%.1f", segment == 0 ? "" : " ", heap.back() - heap.end()[-2]);
-        segments += text;
-    }
-    const double private_growth = private_kb() - private_before;
-    place.tear_down();
-
-    const Growth growth{.memory_kb = std::max(heap.back() - heap.front(), private_growth),
-                        .leak_bytes_per_call = leak_bytes_per_call(heap, effort.calls_per_segment)};
-    std::printf(
-        "# growth %s, over %zu calls in %zu segments: heap blocks %.1f kB (%s), private memory %.0f kB, "
-        "%.2f bytes per call; %.0f s\n",
-        name.c_str(), effort.segments * effort.calls_per_segment, effort.segments, heap.back() - heap.front(),
-        segments.c_str(), private_growth, growth.leak_bytes_per_call,
-        std::chrono::duration<double>(Clock::now() - start).count());
-    return growth;
-}
-
-/// With instant devices, so that many calls fit, while the busylight table hands the states on; and with the light
-/// written at each change, which the table does only every 400 ms. Either can show a leak: the worse counts.
+/// The worst of the growth checks counts, in either figure.
 void measure_memory(const Effort& effort) {
-    const Growth shared = measure_growth("with the busylight table", {.instant_devices = true}, effort.table_growth);
-    const Growth local = measure_growth("with the light written at each change",
-                                        {.instant_devices = true, .local_lights = true}, effort.local_growth);
-    print("memory_growth_kb", std::max(shared.memory_kb, local.memory_kb));
-    print("leak_bytes_per_call", std::max(shared.leak_bytes_per_call, local.leak_bytes_per_call));
+    const Growth growth = measure_growth(effort.growth);
+    print("memory_growth_kb", growth.memory_kb);
+    print("leak_bytes_per_call", growth.leak_bytes_per_call);
 }
 
 void measure_first_ring_and_teardown(const Effort& effort) {

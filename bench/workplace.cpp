@@ -17,7 +17,8 @@ void await_report(sim::Headset& headset, uint8_t bits) {
 Workplace::Workplace(const WorkplaceSetup& setup)
     : headset(desk.plug_headset({.output_time = setup.instant_devices ? 0ms : sim::HeadsetModel{}.output_time})),
       light(desk.plug_light({.output_time = setup.instant_devices ? 0ms : sim::LightModel{}.output_time})),
-      platform(setup.local_lights ? std::make_unique<PlatformHost>() : nullptr) {
+      platform(setup.local_lights ? std::make_unique<PlatformHost>() : nullptr),
+      softphone(setup.softphone) {
     softphone.events().SetPresenceStatus("Available");
     await_report(*headset, 0);
     await([&] { return light->state().mode == sim::LightState::Mode::Steady; }, "the light to show the presence");

@@ -16,6 +16,8 @@ struct WorkplaceSetup {
 
     /// The process's platform interface comes first, so that the library writes the light at each change.
     bool local_lights = false;
+
+    SoftphoneSetup softphone = {};
 };
 
 /// A softphone that is logged in at a desk with a headset and a light.
