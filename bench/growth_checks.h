@@ -26,7 +26,8 @@ struct GrowthEfforts {
     GrowthEffort buttons;  ///< Stretches.
     StretchEffort stretch;
     GrowthEffort companion;  ///< Rounds of calls.
-    size_t companion_round;  ///< Calls at once.
+    /// Calls at once, at most 45: the companion answers each twice, in a mailbox of 100 slots.
+    size_t companion_round;
 };
 
 struct Growth {
