@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -59,6 +60,40 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
+
+/// Passes every line on, and can hold the thread that writes a given one.
+class HoldingLogger : public ILogger {
+public:
+    explicit HoldingLogger(ILogger& next) : next_(next) {}
+
+    void Log(int level, const std::string& text) override {
+        next_.Log(level, text);
+        std::shared_future<void> release;
+        {
+            const std::lock_guard lock(mutex_);
+            if (!held_.empty() && text.find(held_) != std::string::npos) {
+                held_.clear();
+                release = release_;
+            }
+        }
+        if (release.valid()) {
+            release.wait();
+        }
+    }
+
+    /// The next thread that writes a line that contains `text` waits there until `release` is ready.
+    void hold(std::string text, std::shared_future<void> release) {
+        const std::lock_guard lock(mutex_);
+        held_ = std::move(text);
+        release_ = std::move(release);
+    }
+
+private:
+    ILogger& next_;
+    std::mutex mutex_;
+    std::string held_;
+    std::shared_future<void> release_;
+};
 
 /// What the host does, and the softphone that a test makes, on either road.
 class Nested : public Host {
@@ -125,14 +160,22 @@ public:
             destroyed = true;
             return;
         case Inside::DestroyItFromAnotherThread:
+            // The destruction resets the handler, and posts the instance's reset task once what the interrupted
+            // operation let wait has had its chance to run.
+            phone_log.hold("Adding reset task", reset_task_may_come.get_future().share());
             destroyer = std::thread([this] {
                 phone->instance.reset();
                 destroyed = true;
             });
             // Until the handler's reset has run here, inside the call.
             EXPECT_TRUE(test::wait_until([&] { return drain(), log.has(handler_reset); }));
+            executor->Post([this] { reset_task_may_come.set_value(); }, false);
             return;
         }
+    }
+
+    std::unique_ptr<Softphone> create_phone(Softphone::Factory factory = CreateCallControlInstance) {
+        return std::make_unique<Softphone>("Phone", phone_log, factory);
     }
 
     bool destroys_itself() const { return DestroysItself(what); }
@@ -151,6 +194,8 @@ public:
     Inside what = Inside::Nothing;
     std::atomic<bool> destroyed = false;
     std::thread destroyer;
+    HoldingLogger phone_log{log};
+    std::promise<void> reset_task_may_come;
     const char* handler_reset = "CSoftphoneEventHandler ResetSoftphoneHandler";
 };
 
@@ -348,8 +393,7 @@ const Case kCases[] = {
 TEST_P(Nesting, ASoftphonesEventsAreHandledOneAfterAnother) {
     const Case& c = std::get<Case>(GetParam());
     what = std::get<Inside>(GetParam());
-    phone =
-        create("Phone", c.sequenced ? CreateCallControlInterfaceWithSequenceHeadsetEvents : CreateCallControlInstance);
+    phone = create_phone(c.sequenced ? CreateCallControlInterfaceWithSequenceHeadsetEvents : CreateCallControlInstance);
     if (c.prepare) {
         ASSERT_NO_FATAL_FAILURE(c.prepare(*this));
     }
@@ -367,7 +411,7 @@ TEST_F(Interrupted, AnEventThatItsInstancesResetInterruptsPutsNothingBackOnTheDe
     // The incoming call tells of the last used softphone after the headset's state and before the light's, and the
     // reset of its instance comes in between.
     what = Inside::DestroyItsOwnInstance;
-    phone = create("Phone");
+    phone = create_phone();
     ASSERT_NO_FATAL_FAILURE(LogIn(*this));
     interrupt(platform_listener, "OnLastUsedSoftphoneChanged(Phone)");
     phone->events->SendIncomingCallEvent("c1");
@@ -381,7 +425,7 @@ TEST_P(Departure, OfWhatWaitsWhenTheInstanceGoesOnlyTheEndOfACallRunsAndBeforeTh
     // there. Of what the softphone sent meanwhile, the end of c1 still gives its details to the platform; the new
     // call would put the softphone that goes back on the light.
     what = GetParam();
-    phone = create("Phone");
+    phone = create_phone();
     ASSERT_NO_FATAL_FAILURE(LogIn(*this));
     phone->events->SendActiveCallEvent("c1");
     ASSERT_TRUE(shows(*headset, Headset::kOffHook));
@@ -437,7 +481,7 @@ public:
 TEST_P(CompanionNesting, ALoginThatTheLossOfTheLinkInterruptsWaitsForTheHandlerToFollowTheLink) {
     // The listener hears of the loss between the two callbacks of the link's news, and the host logs in from there.
     what = GetParam();
-    phone = create("Phone");
+    phone = create_phone();
     phone->events->SendLoginEvent();
     ASSERT_TRUE(phone->hears("OnLoginStatus(2)"));
     interrupt(phone->listener, "OnLoginStatus(3)", [this] { phone->events->SendLoginEvent(); });
