@@ -21,7 +21,7 @@ if(WIN32)
         # i686 GCC unwinds with DWARF-2 tables, and each copy of libgcc knows only the modules registered with it: an
         # exception crosses from one module into another only where both share libgcc's DLL. A module that keeps its
         # own copy in a process that loads that DLL cannot even catch its own exceptions. The rest stays inside.
-        add_link_options(-static-libstdc++ -shared-libgcc LINKER:--whole-archive,-l:libwinpthread.a,--no-whole-archive)
+        add_link_options(-static-libstdc++ -shared-libgcc)
         include(${CMAKE_CURRENT_LIST_DIR}/gcc_runtime.cmake)
     endif()
 endif()
