@@ -52,7 +52,8 @@ endfunction()
 # velk_add_tests(<target> [SOURCES <file>...] [USES <target>...] [STARTS <program>...] [WINE_LOCK <resource>...])
 # A GoogleTest program, by default of the folder's *_test.cpp. Each test runs in a process of its own, as
 # "<target>.<suite>.<name>". Under Wine, where all processes share one registry and one set of named objects, tests
-# that name the same resource (mailbox, table, registry) run one at a time.
+# that name the same resource (mailbox, table, registry) run one at a time. The tests are listed when they are about to
+# run, not when the program is built, so that no build step waits on Wine.
 function(velk_add_tests target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;USES;STARTS;WINE_LOCK")
     if(NOT arg_SOURCES)
@@ -62,7 +63,8 @@ function(velk_add_tests target)
     if(arg_STARTS)
         add_dependencies(${target} ${arg_STARTS})
     endif()
-    gtest_discover_tests(${target} TEST_PREFIX "${target}." NO_PRETTY_VALUES DISCOVERY_TIMEOUT 120)
+    gtest_discover_tests(${target} TEST_PREFIX "${target}." NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120)
     if(WIN32 AND arg_WINE_LOCK)
         # gtest_discover_tests cannot pass a list as a property.
         file(CONFIGURE OUTPUT ${target}_locks.cmake @ONLY CONTENT [[
