@@ -12,6 +12,8 @@ install(DIRECTORY examples DESTINATION .)
 # The 32-bit DLL needs the compiler's run-time DLLs, which ship beside it; the 64-bit one depends on nothing. The
 # version file also turns away a host of the other architecture.
 install(FILES ${VELK_RUNTIME_DLL_FILES} DESTINATION bin)
+include(cmake/notices.cmake)
+install(FILES "${PROJECT_BINARY_DIR}/NOTICES.txt" DESTINATION .)
 install(EXPORT velk_callcontrol NAMESPACE velk:: FILE velk_callcontrolTargets.cmake DESTINATION ${package_files})
 configure_file(cmake/velk_callcontrolConfig.cmake.in velk_callcontrolConfig.cmake @ONLY)
 install(FILES "${PROJECT_BINARY_DIR}/velk_callcontrolConfig.cmake" DESTINATION ${package_files})
