@@ -102,6 +102,8 @@ public:
     using Host::log;
 
     void end_phone() {
+        // A host's answer that a failure has left waiting must not find the softphone gone.
+        EXPECT_TRUE(test::wait_until([&] { return reacting == 0; }));
         if (destroyer.joinable()) {
             destroyer.join();
         }
@@ -131,6 +133,11 @@ public:
         listener.react(
             [this, call, before, arrival, armed = std::make_shared<std::atomic<bool>>(true)](const std::string& c) {
                 if (c.starts_with(call) && armed->exchange(false)) {
+                    ++reacting;
+                    struct Done {
+                        std::atomic<int>& count;
+                        ~Done() { --count; }
+                    } const done{reacting};
                     if (before) {
                         before();
                     }
@@ -193,6 +200,7 @@ public:
     std::unique_ptr<Softphone> phone;
     Inside what = Inside::Nothing;
     std::atomic<bool> destroyed = false;
+    std::atomic<int> reacting = 0;
     std::thread destroyer;
     HoldingLogger phone_log{log};
     std::promise<void> reset_task_may_come;
