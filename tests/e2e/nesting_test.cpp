@@ -492,6 +492,8 @@ TEST_P(CompanionNesting, ALoginThatTheLossOfTheLinkInterruptsWaitsForTheHandlerT
     phone = create_phone();
     phone->events->SendLoginEvent();
     ASSERT_TRUE(phone->hears("OnLoginStatus(2)"));
+    constexpr char kIgnored[] = "Ignore login event, waiting for connection with Sdk";
+    const std::size_t ignored = log.count(kIgnored);  // the first login may have come before the link
     interrupt(phone->listener, "OnLoginStatus(3)", [this] { phone->events->SendLoginEvent(); });
     companion.dismiss_clients();
     if (destroys_itself()) {
@@ -500,10 +502,11 @@ TEST_P(CompanionNesting, ALoginThatTheLossOfTheLinkInterruptsWaitsForTheHandlerT
         return;
     }
 
-    ASSERT_TRUE(log.wait_for("Ignore login event, waiting for connection with Sdk")) << "sent into the dead link";
-    EXPECT_EQ(log.count("Login Event Phone"), 1U);
+    ASSERT_TRUE(log.wait_for(kIgnored, ignored + 1)) << "sent into the dead link";
     if (what == Inside::Nothing) {
         EXPECT_TRUE(phone->hears("OnLoginStatus(2)", 2)) << "sent when the link came back";
+    } else {
+        EXPECT_EQ(log.count("Login Event Phone"), 1U);  // the other instance took the process's link down for good
     }
 }
 
