@@ -1,5 +1,6 @@
 // A host may make the library handle its queued events inside a listener call: by destroying an instance there, or by
 // posting to the executor to run at once. A softphone's events must then still be handled one after another.
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -508,6 +509,33 @@ TEST_P(CompanionNesting, ALoginThatTheLossOfTheLinkInterruptsWaitsForTheHandlerT
     } else {
         EXPECT_EQ(log.count("Login Event Phone"), 1U);  // the other instance took the process's link down for good
     }
+}
+
+TEST_P(CompanionNesting, AButtonThatComesWhileALoginIsReportedWaitsForItOrGoesWithTheInstance) {
+    // The companion confirms the login, and while the listener hears of it the headset's answer button comes and
+    // reaches the instance before the host does anything there.
+    what = GetParam();
+    phone = create_phone();
+    interrupt(phone->listener, "OnLoginStatus(2)", [this] {
+        companion.send({"MSG_HS_ACCEPT_CALL", {{"CallId", "c1"}}});
+        companion.await_delivery();
+    });
+    phone->events->SendLoginEvent();
+    if (!destroys_itself()) {
+        ASSERT_TRUE(phone->hears("OnAcceptCall(c1)"));
+        const auto calls = phone->listener.calls.all();
+        const auto login = std::find(calls.begin(), calls.end(), "OnLoginStatus(2)");
+        EXPECT_NE(std::find(login, calls.end(), "OnAcceptCall(c1)"), calls.end()) << "after the login's report";
+        return;
+    }
+
+    // The reset closes the instance's turn while the button waits in it: the button is dropped, and cannot run behind
+    // the reset against a listener and handlers that have gone.
+    ASSERT_TRUE(test::wait_until([&] { return destroyed.load(); }));
+    EXPECT_TRUE(log.has(kCompanionNewsWait));
+    EXPECT_TRUE(log.has("[Turn] CCallControlInterface: work dropped, as its turn has closed"));
+    EXPECT_FALSE(log.has("Processing Accept call event"));
+    EXPECT_EQ(phone->listener.calls.count("OnAcceptCall(c1)"), 0U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, CompanionNesting,

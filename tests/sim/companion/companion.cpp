@@ -54,6 +54,10 @@ void Companion::send_text(const std::string& text, int client) {
     command("send " + std::to_string(client) + " " + text);
 }
 
+void Companion::await_delivery() {
+    command("deliver");
+}
+
 void Companion::dismiss_clients() {
     command("dismiss");
 }

@@ -60,6 +60,10 @@ public:
     /// Encrypts and sends any one line in place of a message.
     void send_text(const std::string& text, int client = kAnyClient);
 
+    /// Returns once the clients have taken everything that was sent to them: each has then handed it on to its
+    /// library, since a client takes letters under the mailbox's lock and hands them on before it lets go.
+    void await_delivery();
+
     /// Tells all clients that the connection is over, and goes on serving.
     void dismiss_clients();
 

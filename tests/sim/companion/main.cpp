@@ -2,10 +2,12 @@
 //
 //   sim_companion VERSION ANSWERS_LOGINS
 //
-// Commands:  send CLIENT TEXT   dismiss   silence AGE_MS   resume   seize-lock     (each is answered by "done 0")
+// Commands:  send CLIENT TEXT   dismiss   silence AGE_MS   resume   seize-lock   deliver
+//            Each is answered by "done 0"; "deliver" once the clients have taken all that was sent to them.
 // Reports:   ready 0   connected CLIENT   left CLIENT   message CLIENT JSON   fault CLIENT TEXT
 // Clients are numbered from 1; client 0 is all of them. The end of the input ends the program.
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <iostream>
@@ -93,6 +95,11 @@ public:
                 client.outbox.pop_front();
             }
         }
+        // Looked at under the lock, which a client holds from taking a letter until it has handed it on.
+        if (delivering_ && everything_posted() && !mailbox_.holds_letters_for_clients()) {
+            delivering_ = false;
+            report("done");
+        }
         mailbox_.unlock();
     }
 
@@ -113,6 +120,9 @@ public:
             mailbox_.beat(std::chrono::milliseconds(number));
         } else if (command == "resume") {
             silent_ = false;
+        } else if (command == "deliver") {
+            delivering_ = true;
+            return;  // The cycle answers once the clients have taken everything.
         } else if (command == "seize-lock") {
             silent_ = false;
             seizing_lock_ = true;
@@ -166,6 +176,11 @@ private:
         }
     }
 
+    bool everything_posted() const {
+        return std::all_of(clients_.begin(), clients_.end(),
+                           [](const auto& entry) { return entry.second.outbox.empty(); });
+    }
+
     void drop(const std::string& id, Client& client) {
         client.connected = false;
         client.outbox.clear();
@@ -197,6 +212,7 @@ private:
     std::map<std::string, Client> clients_;
     bool silent_ = false;
     bool seizing_lock_ = false;
+    bool delivering_ = false;
 };
 
 }  // namespace

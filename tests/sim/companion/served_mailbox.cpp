@@ -120,6 +120,15 @@ std::vector<ServedMailbox::Letter> ServedMailbox::collect() {
     return letters;
 }
 
+bool ServedMailbox::holds_letters_for_clients() const {
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        if (field<std::uint32_t>(slot(i)) != 0 && id_at(slot(i) + kReceiver) != kOwnId) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ServedMailbox::post(const std::string& client, const std::string& payload) {
     // A client reads in slot order, so stay behind what it has not taken yet.
     char* target = nullptr;

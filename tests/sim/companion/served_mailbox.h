@@ -37,6 +37,9 @@ public:
     /// False when there is no room yet.
     bool post(const std::string& client, const std::string& payload);
 
+    /// Whether a slot still holds a letter that some client has not taken.
+    bool holds_letters_for_clients() const;
+
     /// Whether the client's table entry says that it has not come by for so long.
     bool is_absent(const std::string& client, std::chrono::milliseconds limit) const;
 
