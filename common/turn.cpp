@@ -1,7 +1,9 @@
 #include "common/turn.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -51,23 +53,24 @@ public:
     }
 
     static void Close(Turn& f_turn) {
-        // Released outside the queue: a dropped task may hold the last reference to something whose release posts work,
-        // and work that runs now may take the turn.
-        std::deque<Waiting> l_mine;
-        {
-            const std::lock_guard l_lock(s_mutex);
-            for (auto l_it = s_waiting.begin(); l_it != s_waiting.end();) {
-                if (l_it->pTurn.get() == &f_turn) {
-                    l_mine.push_back(std::move(*l_it));
-                    l_it = s_waiting.erase(l_it);
-                } else {
-                    ++l_it;
+        // One at a time, each left in the queue until it runs: work that runs at the close may call a listener that
+        // drains the executor, and whatever the drain closes this share again from takes up the rest before it goes
+        // on. Released outside the queue: a dropped task may hold the last reference to something whose release posts
+        // work, and work that runs now may take the turn.
+        for (;;) {
+            std::optional<Waiting> l_next;
+            {
+                const std::lock_guard l_lock(s_mutex);
+                const auto l_it = std::ranges::find_if(
+                    s_waiting, [&](const Waiting& f_waiting) { return f_waiting.pTurn.get() == &f_turn; });
+                if (l_it == s_waiting.end()) {
+                    return;
                 }
+                l_next = std::move(*l_it);
+                s_waiting.erase(l_it);
             }
-        }
-        for (const Waiting& l_waiting : l_mine) {
-            if (l_waiting.eIfClosed == Turn::IfClosed::RunAtClose) {
-                f_turn.Run(l_waiting.work);
+            if (l_next->eIfClosed == Turn::IfClosed::RunAtClose) {
+                f_turn.Run(l_next->work);
             } else {
                 f_turn.LogDropped();
             }
@@ -99,9 +102,8 @@ void Turn::Take(std::function<void()> f_work, IfClosed f_eIfClosed) {
 }
 
 void Turn::Close() {
-    if (!m_bClosed.exchange(true)) {
-        TurnOrder::Close(*this);
-    }
+    m_bClosed = true;
+    TurnOrder::Close(*this);
 }
 
 void Turn::Run(const std::function<void()>& f_work) const {

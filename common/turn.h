@@ -39,7 +39,8 @@ public:
     void Take(std::function<void()> f_work, IfClosed f_eIfClosed = IfClosed::Drop);
 
     /// Drops what waits, or runs it, as each piece of work asked, and drops whatever comes later. On the executor's
-    /// thread, where the work that it runs belongs.
+    /// thread, where the work that it runs belongs. Called again while work that an earlier call runs is suspended in a
+    /// listener call, it takes up what that call has not reached yet: when it returns, nothing of the share waits.
     void Close();
 
     bool IsClosed() const { return m_bClosed; }

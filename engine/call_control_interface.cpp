@@ -276,7 +276,11 @@ void CCallControlInterface::AddResetTask(bool f_bOnExecutor) {
 
 void CCallControlInterface::ResetTask() {
     // Run inside a listener call, this may interrupt work of the engine's; the softphone's buttons, headset news and
-    // companion messages that wait behind it go with the instance.
+    // companion messages that wait behind it go with the instance. A listener call inside the end of a call that the
+    // handler's reset runs may drain the queue and so bring this forward: the handler's reset is finished first.
+    if (m_pSoftphoneEventHandler) {
+        m_pSoftphoneEventHandler->FinishReset();
+    }
     if (m_pMembers->m_pTurn) {
         m_pMembers->m_pTurn->Close();
     }

@@ -22,6 +22,7 @@ namespace wendle {
 class CHeadsetController;
 class CHeadsetEventHandler;
 class CSoftphoneEventHandler;
+class CSoftphoneEventHandlerExecutor;
 class IDeviceScanner;
 class ISessionManager;
 }  // namespace wendle
@@ -109,7 +110,7 @@ private:
     ILogger* const m_pLogger;        ///< The host's own; valid while this object is.
     common::HostLog m_log{nullptr};  ///< Its stand-in, which is what everything built here gets.
     Road m_eRoad = Road::Unsupported;
-    std::shared_ptr<ISoftphoneEventHandler> m_pSoftphoneEventHandler;
+    std::shared_ptr<wendle::CSoftphoneEventHandlerExecutor> m_pSoftphoneEventHandler;
     std::unique_ptr<Members> m_pMembers = std::make_unique<Members>();
 };
 

@@ -42,16 +42,35 @@ void CSoftphoneEventHandlerExecutor::ResetSoftphoneHandler() {
     if (!m_pInner) {
         return;
     }
+    {
+        const std::lock_guard l_retiredLock(m_pRetired->mutex);
+        m_pRetired->pInner = std::exchange(m_pInner, nullptr);
+    }
     velk::callcontrol::sdk::CTaskExecutor::AddTask(
-        [l_pTurn = m_pTurn, l_pInner = std::exchange(m_pInner, nullptr), l_log = m_log] {
-            // An event that this interrupts must find the controllers gone when it goes on, or it would put the
-            // softphone back on the devices; and what waits behind it must not run after the reset.
-            l_pTurn->Close();
-            LogFailureOf(l_log, "[CSoftphoneEventHandlerExecutor] Softphone event failed: ", [&] {
-                l_pInner->ResetSoftphoneHandler();
-            });
-        },
-        false);
+        [l_pTurn = m_pTurn, l_pRetired = m_pRetired, l_log = m_log] { Retire(*l_pTurn, *l_pRetired, l_log); }, false);
+}
+
+void CSoftphoneEventHandlerExecutor::FinishReset() {
+    Retire(*m_pTurn, *m_pRetired, m_log);
+}
+
+void CSoftphoneEventHandlerExecutor::Retire(velk::common::Turn& f_turn, Retired& f_retired,
+                                            const velk::common::HostLog& f_log) {
+    // An event that this interrupts must find the controllers gone when it goes on, or it would put the softphone back
+    // on the devices; and what waits behind it must not run after the reset. The end of a call that the close runs may
+    // call a listener that drains the executor, and so bring the instance's reset forward, which then closes again:
+    // that runs what is left before the controllers go.
+    f_turn.Close();
+    std::shared_ptr<ISoftphoneEventHandler> l_pInner;
+    {
+        const std::lock_guard l_lock(f_retired.mutex);
+        l_pInner = std::exchange(f_retired.pInner, nullptr);
+    }
+    if (l_pInner) {
+        LogFailureOf(f_log, "[CSoftphoneEventHandlerExecutor] Softphone event failed: ", [&] {
+            l_pInner->ResetSoftphoneHandler();
+        });
+    }
 }
 
 void CSoftphoneEventHandlerExecutor::SendLoginEvent() {

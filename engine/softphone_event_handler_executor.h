@@ -28,6 +28,11 @@ public:
     /// call leaves the devices; everything else is dropped, since it would put a softphone that is going back on them.
     void ResetSoftphoneHandler() override;
 
+    /// Carries out the reset now if its task has not run yet, or is suspended in a listener call that the end of a call
+    /// made: for the instance's reset, which must come after all of the handler's work, whichever of the two the
+    /// executor reaches first. On the executor's thread, after the reset.
+    void FinishReset();
+
     void SendLoginEvent() override;
     void SendLogoutEvent() override;
     void SendOutgoingCallEvent(const std::string& f_strCallId) override;
@@ -51,8 +56,19 @@ private:
     template <class Operation, class... Arguments>
     void PostLocked(velk::common::Turn::IfClosed f_eIfClosed, Operation f_operation, const Arguments&... f_arguments);
 
+    /// The inner handler that the reset has taken, until the reset's work runs.
+    struct Retired {
+        std::mutex mutex;
+        std::shared_ptr<ISoftphoneEventHandler> pInner;
+    };
+
+    /// The reset's work, which the reset's task and the instance's reset both call: the second call finishes what the
+    /// first has left.
+    static void Retire(velk::common::Turn& f_turn, Retired& f_retired, const velk::common::HostLog& f_log);
+
     const velk::common::HostLog m_log;
     const std::shared_ptr<velk::common::Turn> m_pTurn;
+    const std::shared_ptr<Retired> m_pRetired = std::make_shared<Retired>();
     std::mutex m_mutex;
     std::shared_ptr<ISoftphoneEventHandler> m_pInner;
 };

@@ -140,6 +140,40 @@ TEST_F(TurnOnTheExecutor, ClosingDropsWhatWaitsAndWhatComesLaterButRunsWhatMustN
     EXPECT_EQ(log.count("[Turn] mine: work dropped, as its turn has closed"), 3U);  // B, E and F
 }
 
+TEST_F(TurnOnTheExecutor, AClosingFromInsideWorkThatAnEarlierClosingRunsRunsWhatThatOneHasNotReached) {
+    // B runs at the first closing and drains, which brings a second closing forward, as a reset that waits behind the
+    // first is brought forward: C must run before the second closing returns, not after it.
+    Run([this] {
+        turn->Take([this] {
+            steps.add("A begins");
+            executor->Post(
+                [this] {
+                    turn->Take(
+                        [this] {
+                            steps.add("B begins");
+                            Drain();
+                            steps.add("B ends");
+                        },
+                        Turn::IfClosed::RunAtClose);
+                },
+                false);
+            Queue("C", turn, Turn::IfClosed::RunAtClose);
+            executor->Post([this] { turn->Close(); }, false);
+            executor->Post(
+                [this] {
+                    steps.add("closing again");
+                    turn->Close();
+                    steps.add("closed again");
+                },
+                false);
+            Drain();
+            steps.add("A ends");
+        });
+    });
+    EXPECT_THAT(steps.all(),
+                ElementsAre("A begins", "B begins", "closing again", "C", "closed again", "B ends", "A ends"));
+}
+
 TEST_F(TurnOnTheExecutor, FailingWorkIsLoggedAndWhatWaitsBehindItRuns) {
     Run([this] {
         turn->Take([this] {

@@ -452,6 +452,30 @@ TEST_P(Departure, OfWhatWaitsWhenTheInstanceGoesOnlyTheEndOfACallRunsAndBeforeTh
     EXPECT_TRUE(log.has("[Turn] CSoftphoneEventHandlerExecutor: work dropped, as its turn has closed"));
 }
 
+TEST_F(Interrupted, TheEndOfACallThatTheHandlersResetRunsMayDrainTheQueueAndStillLeavesNothingOnTheDevices) {
+    // The host destroys the instance where making c2 active tells of c1's hold. The handler's reset runs the end of c2,
+    // which waits, and the host drains the queue where that end gives its details, which brings the instance's reset
+    // forward. The end of c2 then goes on with c1 still held, which it must not show on the light; and the end of c1,
+    // which still waits, gives its details before the instance goes.
+    what = Inside::DestroyItsOwnInstance;
+    phone = create_phone();
+    ASSERT_NO_FATAL_FAILURE(LogIn(*this));
+    phone->events->SendActiveCallEvent("c1");
+    ASSERT_TRUE(shows(*headset, Headset::kOffHook));
+    interrupt(phone->listener, "OnHoldCall(c1)");
+    interrupt(platform_listener, "OnCallDetails(Phone, Velk Headset, ", [this] { drain(); });
+    auto gate = hold_executor();
+    phone->events->SendActiveCallEvent("c2");
+    phone->events->SendEndCallEvent("c2");
+    phone->events->SendEndCallEvent("c1");
+    gate.set_value();
+    expect_nothing_of_it();
+    EXPECT_EQ(platform_listener.calls.count_if(
+                  [](const std::string& call) { return call.starts_with("OnCallDetails(Phone, Velk Headset, "); }),
+              2U)
+        << "the ends of c2 and c1";
+}
+
 INSTANTIATE_TEST_SUITE_P(Hosts, Departure,
                          testing::Values(Inside::DestroyItsOwnInstance, Inside::DestroyItFromAnotherThread),
                          [](const auto& param_info) { return NameOf(param_info.param); });
