@@ -2,6 +2,7 @@
 // posting to the executor to run at once. A softphone's events must then still be handled one after another.
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -427,6 +428,21 @@ TEST_F(Interrupted, AnEventThatItsInstancesResetInterruptsPutsNothingBackOnTheDe
     expect_nothing_of_it();
 }
 
+/// Logs in with c1 active; the host does what the test says where making another call active tells of c1's hold.
+void LogInWithACallWhoseHoldIsInterrupted(Interrupted& test) {
+    test.phone = test.create_phone();
+    ASSERT_NO_FATAL_FAILURE(LogIn(test));
+    test.phone->events->SendActiveCallEvent("c1");
+    ASSERT_TRUE(shows(*test.headset, Headset::kOffHook));
+    test.interrupt(test.phone->listener, "OnHoldCall(c1)");
+}
+
+/// How many ends of the softphone's calls have given their details to the platform.
+std::size_t CallDetailsHeard(const Interrupted& test) {
+    return test.platform_listener.calls.count_if(
+        [](const std::string& call) { return call.starts_with("OnCallDetails(Phone, Velk Headset, "); });
+}
+
 class Departure : public Interrupted, public testing::WithParamInterface<Inside> {};
 
 TEST_P(Departure, OfWhatWaitsWhenTheInstanceGoesOnlyTheEndOfACallRunsAndBeforeTheReset) {
@@ -434,21 +450,14 @@ TEST_P(Departure, OfWhatWaitsWhenTheInstanceGoesOnlyTheEndOfACallRunsAndBeforeTh
     // there. Of what the softphone sent meanwhile, the end of c1 still gives its details to the platform; the new
     // call would put the softphone that goes back on the light.
     what = GetParam();
-    phone = create_phone();
-    ASSERT_NO_FATAL_FAILURE(LogIn(*this));
-    phone->events->SendActiveCallEvent("c1");
-    ASSERT_TRUE(shows(*headset, Headset::kOffHook));
-    interrupt(phone->listener, "OnHoldCall(c1)");
+    ASSERT_NO_FATAL_FAILURE(LogInWithACallWhoseHoldIsInterrupted(*this));
     auto gate = hold_executor();
     phone->events->SendActiveCallEvent("c2");
     phone->events->SendEndCallEvent("c1");
     phone->events->SendIncomingCallEvent("c3");
     gate.set_value();
     expect_nothing_of_it();
-    EXPECT_EQ(platform_listener.calls.count_if(
-                  [](const std::string& call) { return call.starts_with("OnCallDetails(Phone, Velk Headset, "); }),
-              1U)
-        << "the end of c1";
+    EXPECT_EQ(CallDetailsHeard(*this), 1U) << "the end of c1";
     EXPECT_TRUE(log.has("[Turn] CSoftphoneEventHandlerExecutor: work dropped, as its turn has closed"));
 }
 
@@ -458,11 +467,7 @@ TEST_F(Interrupted, TheEndOfACallThatTheHandlersResetRunsMayDrainTheQueueAndStil
     // forward. The end of c2 then goes on with c1 still held, which it must not show on the light; and the end of c1,
     // which still waits, gives its details before the instance goes.
     what = Inside::DestroyItsOwnInstance;
-    phone = create_phone();
-    ASSERT_NO_FATAL_FAILURE(LogIn(*this));
-    phone->events->SendActiveCallEvent("c1");
-    ASSERT_TRUE(shows(*headset, Headset::kOffHook));
-    interrupt(phone->listener, "OnHoldCall(c1)");
+    ASSERT_NO_FATAL_FAILURE(LogInWithACallWhoseHoldIsInterrupted(*this));
     interrupt(platform_listener, "OnCallDetails(Phone, Velk Headset, ", [this] { drain(); });
     auto gate = hold_executor();
     phone->events->SendActiveCallEvent("c2");
@@ -470,10 +475,7 @@ TEST_F(Interrupted, TheEndOfACallThatTheHandlersResetRunsMayDrainTheQueueAndStil
     phone->events->SendEndCallEvent("c1");
     gate.set_value();
     expect_nothing_of_it();
-    EXPECT_EQ(platform_listener.calls.count_if(
-                  [](const std::string& call) { return call.starts_with("OnCallDetails(Phone, Velk Headset, "); }),
-              2U)
-        << "the ends of c2 and c1";
+    EXPECT_EQ(CallDetailsHeard(*this), 2U) << "the ends of c2 and c1";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, Departure,
