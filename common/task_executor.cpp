@@ -145,7 +145,7 @@ void CTaskExecutor::Post(std::function<void()> f_task, bool f_bRunInline) {
     l_pQueue->Push(std::unique_lock(s_mutex), std::move(f_task), f_bRunInline && IsOwnThread());
 }
 
-void CTaskExecutor::RunAndWait(const std::function<void()>& f_task) {
+void CTaskExecutor::RunAndWait(const std::function<void()>& f_task, WaitFor f_eWaitFor) {
     if (IsOwnThread()) {
         f_task();
         return;
@@ -167,7 +167,11 @@ void CTaskExecutor::RunAndWait(const std::function<void()>& f_task) {
             } catch (...) {
                 l_pFailure = std::current_exception();
             }
-            RunAfterCurrentTask(l_fnSignal);
+            if (f_eWaitFor == WaitFor::Task) {
+                l_fnSignal();
+            } else {
+                RunAfterCurrentTask(l_fnSignal);
+            }
         },
         false);
 

@@ -35,10 +35,19 @@ public:
     void DestroyInstance() override;
     void Post(std::function<void()> f_task, bool f_bRunInline) override;
 
+    /// How long a caller of RunAndWait waits when an inline drain, inside a listener call, picks its task up.
+    enum class WaitFor {
+        /// Until the task has run. For a caller that only reads or sets: a host's listener that runs the queue and
+        /// then waits for the calling thread does not wait for ever.
+        Task,
+        /// Also until the task that the drain interrupted is done. For a caller that then releases what that task may
+        /// still be using.
+        InterruptedWork,
+    };
+
     /// Runs the task on this executor's thread and returns when it is done: at once when the caller is that thread,
-    /// else after the tasks that are queued. An exception of the task passes to the caller. Should an inline drain pick
-    /// the task up, the caller also waits for the task that this interrupted.
-    void RunAndWait(const std::function<void()>& f_task);
+    /// else after the tasks that are queued. An exception of the task passes to the caller.
+    void RunAndWait(const std::function<void()>& f_task, WaitFor f_eWaitFor = WaitFor::InterruptedWork);
 
     /// For this executor's thread: runs the task when the worker next has no task on its stack, which an inline drain
     /// cannot bring forward. This is how objects are released that an interrupted task may still be using. Called on

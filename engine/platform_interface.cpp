@@ -52,7 +52,9 @@ void CPlatformInterface::Run(const std::function<void(const Engine&)>& f_operati
     }
     const Engine l_engine{m_pInstance->GetLog(), m_pInstance->GetHeadsetController(), m_pInstance->GetBLController()};
     LogFailureOf(l_engine.log, "[CPlatformInterface] Operation failed: ", [&] {
-        m_pInstance->GetTaskExecutor()->RunAndWait([&] { f_operation(l_engine); });
+        // Run by a drain inside a listener call, the operation returns at once: it works on what the controllers have
+        // stored before they called out, and waits for nothing that the drain interrupted.
+        m_pInstance->GetTaskExecutor()->RunAndWait([&] { f_operation(l_engine); }, CTaskExecutor::WaitFor::Task);
     });
 }
 

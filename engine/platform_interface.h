@@ -43,7 +43,8 @@ private:
 
     CPlatformInterface(std::unique_ptr<CCallControlInterface> f_pInstance, IPlatformListener& f_listener);
 
-    /// Runs the operation on the executor thread, which the controllers belong to, and waits for it.
+    /// Runs the operation on the executor thread, which the controllers belong to, and waits for it: behind what is
+    /// queued, but not for an operation that a drain inside a listener call interrupts to run it.
     void Run(const std::function<void(const Engine&)>& f_operation);
 
     IPlatformListener* const m_pPlatformListener;

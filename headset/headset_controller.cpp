@@ -75,18 +75,17 @@ void CHeadsetController::AddCCEventHandler(ISoftphoneEventHandler* f_pHandler, I
 }
 
 void CHeadsetController::AnnounceHeadsets(const CCHandlerKey& f_key) {
+    News l_news(*this);
     const std::vector<HeadsetInfoSt> l_vecHeadsets = GetVeduzavedHeadsets();
     for (const HeadsetInfoSt& l_stHeadset : l_vecHeadsets) {
-        if (FindHeadset(l_stHeadset.DeviceInstanceId) != nullptr) {
-            NotifyVeduzavion(f_key, l_stHeadset, true);
-        }
+        NotifyVeduzavion(l_news, f_key, l_stHeadset, true);
     }
-    // Had the active device changed meanwhile, the listener would have heard of that already.
     const CCHandlerEntry* const l_pEntry = FindEntry(f_key);
     if (l_pEntry != nullptr && !l_vecHeadsets.empty() &&
         l_pEntry->m_strActiveInstanceId == l_vecHeadsets.front().DeviceInstanceId) {
-        NotifyActiveDevice(f_key, l_vecHeadsets.front(), true);
+        NotifyActiveDevice(l_news, f_key, l_vecHeadsets.front(), true);
     }
+    l_news.Tell();
 }
 
 void CHeadsetController::RemoveCCEventHandler(ISoftphoneEventHandler* f_pHandler, IHeadsetEventListener* f_pListener) {
@@ -115,6 +114,15 @@ void CHeadsetController::RemoveCCEventHandler(ISoftphoneEventHandler* f_pHandler
 }
 
 bool CHeadsetController::SetActiveDevice(ISoftphoneEventHandler* f_pHandler, const std::string& f_strDeviceInstanceId) {
+    const auto l_pSelf = shared_from_this();
+    News l_news(*this);
+    const bool l_bChanged = ChangeActiveDevice(f_pHandler, f_strDeviceInstanceId, l_news);
+    l_news.Tell();
+    return l_bChanged && FindByHandler(f_pHandler) != nullptr;  // else the listener has removed the softphone
+}
+
+bool CHeadsetController::ChangeActiveDevice(ISoftphoneEventHandler* f_pHandler,
+                                            const std::string& f_strDeviceInstanceId, News& f_news) {
     const Softphone* const l_pSoftphone = FindByHandler(f_pHandler);
     if (l_pSoftphone == nullptr) {
         m_log.Error("Softphone handler not present in the list");
@@ -124,11 +132,9 @@ bool CHeadsetController::SetActiveDevice(ISoftphoneEventHandler* f_pHandler, con
         m_log.Info("Active device instance is already set to: " + f_strDeviceInstanceId);
         return false;
     }
-
-    const auto l_pSelf = shared_from_this();
     if (f_strDeviceInstanceId.empty()) {
         m_log.Info("Clearing Active device instance");
-        ClearActiveDevice(l_pSoftphone->first);
+        ClearActiveDevice(l_pSoftphone->first, f_news);
         return false;
     }
     if (f_strDeviceInstanceId != kUnsupportedDevice && FindHeadset(f_strDeviceInstanceId) == nullptr) {
@@ -136,50 +142,37 @@ bool CHeadsetController::SetActiveDevice(ISoftphoneEventHandler* f_pHandler, con
         return false;
     }
     m_log.Info("Setting active device to: " + f_strDeviceInstanceId);
-    return SwitchActiveDevice(l_pSoftphone->first, f_strDeviceInstanceId);
+    return SwitchActiveDevice(l_pSoftphone->first, f_strDeviceInstanceId, f_news);
 }
 
-bool CHeadsetController::SwitchActiveDevice(CCHandlerKey f_key, std::string f_strId) {
-    CCHandlerEntry* l_pEntry = nullptr;
-    do {  // Once, unless the softphone is given another device while its listener hears of losing the old one.
-        ClearActiveDevice(f_key);
-        l_pEntry = FindEntry(f_key);
-    } while (l_pEntry != nullptr && !l_pEntry->m_strActiveInstanceId.empty());
-
+bool CHeadsetController::SwitchActiveDevice(const CCHandlerKey& f_key, const std::string& f_strId, News& f_news) {
+    ClearActiveDevice(f_key, f_news);
+    CCHandlerEntry& l_entry = m_mapCCHandlers.at(f_key);  // no listener has been called since it was found
+    l_entry.m_strActiveInstanceId = f_strId;
     const IHeadset* const l_pHeadset = FindHeadset(f_strId);
-    if (l_pEntry == nullptr || (l_pHeadset == nullptr && f_strId != kUnsupportedDevice)) {
-        return false;
-    }
-    l_pEntry->m_strActiveInstanceId = std::move(f_strId);
     if (l_pHeadset != nullptr && f_key.m_pListener != nullptr) {
-        NotifyActiveDevice(f_key, l_pHeadset->GetDeviceInfo(), true);
-        l_pEntry = FindEntry(f_key);
-        if (l_pEntry != nullptr) {
-            UpdateCallStatesOnHeadset(*l_pEntry);
-        }
+        UpdateCallStatesOnHeadset(l_entry);
+        NotifyActiveDevice(f_news, f_key, l_pHeadset->GetDeviceInfo(), true);
     }
-    return l_pEntry != nullptr;
+    return true;
 }
 
-void CHeadsetController::ClearActiveDevice(CCHandlerKey f_key) {
+void CHeadsetController::ClearActiveDevice(const CCHandlerKey& f_key, News& f_news) {
     CCHandlerEntry& l_entry = m_mapCCHandlers.at(f_key);
     const std::string l_strId = std::exchange(l_entry.m_strActiveInstanceId, {});
     const bool l_bHadLock = std::exchange(l_entry.m_bHasHeadsetLock, false);
-    IHeadset* l_pHeadset = FindHeadset(l_strId);
+    IHeadset* const l_pHeadset = FindHeadset(l_strId);
     if (l_pHeadset == nullptr) {
         m_log.Info("Device not found, just clearing existing active device");
         return;
     }
     m_log.Info("Clearing existing active device: " + l_strId);
-    NotifyActiveDevice(f_key, l_pHeadset->GetDeviceInfo(), false);
-
-    // During that call the headset may have gone, or found a new holder whose state must stay.
-    l_pHeadset = FindHeadset(l_strId);
-    if (l_bHadLock && l_pHeadset != nullptr && FindLockHolder(l_strId) == nullptr) {
+    if (l_bHadLock) {
         m_log.Info("Setting device as inactive");
         l_pHeadset->SetAsInactiveDevice();
         RefreshCCHandlerHeadsetLock(l_strId);
     }
+    NotifyActiveDevice(f_news, f_key, l_pHeadset->GetDeviceInfo(), false);
 }
 
 std::string CHeadsetController::GetActiveDeviceId(IHeadsetEventListener* f_pListener) const {
@@ -221,16 +214,28 @@ void CHeadsetController::NotifyCallDetails(const std::string& f_strSoftphoneName
     });
 }
 
-void CHeadsetController::NotifyActiveDevice(const CCHandlerKey& f_key, HeadsetInfoSt f_stHeadset, bool f_bActive) {
-    if (IsListening(f_key)) {
-        CallListener([&] { f_key.m_pListener->OnActiveDeviceChanged(f_stHeadset, f_bActive); });
-    }
+void CHeadsetController::NotifyActiveDevice(News& f_news, const CCHandlerKey& f_key, const HeadsetInfoSt& f_stHeadset,
+                                            bool f_bActive) {
+    f_news.Add([this, f_key, f_stHeadset, f_bActive] {
+        if (IsListening(f_key)) {
+            f_key.m_pListener->OnActiveDeviceChanged(f_stHeadset, f_bActive);
+        }
+    });
 }
 
-void CHeadsetController::NotifyVeduzavion(const CCHandlerKey& f_key, const HeadsetInfoSt& f_stHeadset,
+void CHeadsetController::NotifyVeduzavion(News& f_news, const CCHandlerKey& f_key, const HeadsetInfoSt& f_stHeadset,
                                           bool f_bConnected) {
-    if (IsListening(f_key)) {
-        CallListener([&] { f_key.m_pListener->OnHeadsetVeduzavionChanged(f_stHeadset, f_bConnected); });
+    f_news.Add([this, f_key, f_stHeadset, f_bConnected] {
+        // Unless a reset inside an earlier call has taken the headset, or the softphone, away.
+        if (IsListening(f_key) && (FindHeadset(f_stHeadset.DeviceInstanceId) != nullptr) == f_bConnected) {
+            f_key.m_pListener->OnHeadsetVeduzavionChanged(f_stHeadset, f_bConnected);
+        }
+    });
+}
+
+void CHeadsetController::News::Tell() {
+    for (const std::function<void()>& l_call : std::exchange(m_calls, {})) {
+        m_controller.CallListener(l_call);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,6 +83,7 @@ private:
 
     using CCHandlers = std::map<CCHandlerKey, CCHandlerEntry>;
     using Softphone = CCHandlers::value_type;
+    class News;
 
     CHeadsetController(velk::callcontrol::sdk::ILogger* f_pLogger, HeadsetTiming f_timing);
 
@@ -94,17 +96,18 @@ private:
     const CCHandlerEntry* FindByName(const std::string& f_strSoftphoneName) const;
     IHeadset* FindHeadset(const std::string& f_strId) const;
     void AnnounceHeadsets(const CCHandlerKey& f_key);
-    bool SwitchActiveDevice(CCHandlerKey f_key, std::string f_strId);
-    void ClearActiveDevice(CCHandlerKey f_key);
-    void NotifyActiveDevice(const CCHandlerKey& f_key, HeadsetInfoSt f_stHeadset, bool f_bActive);
-    void NotifyVeduzavion(const CCHandlerKey& f_key, const HeadsetInfoSt& f_stHeadset, bool f_bConnected);
+    bool ChangeActiveDevice(ISoftphoneEventHandler* f_pHandler, const std::string& f_strDeviceInstanceId, News& f_news);
+    bool SwitchActiveDevice(const CCHandlerKey& f_key, const std::string& f_strId, News& f_news);
+    void ClearActiveDevice(const CCHandlerKey& f_key, News& f_news);
+    void NotifyActiveDevice(News& f_news, const CCHandlerKey& f_key, const HeadsetInfoSt& f_stHeadset, bool f_bActive);
+    void NotifyVeduzavion(News& f_news, const CCHandlerKey& f_key, const HeadsetInfoSt& f_stHeadset, bool f_bConnected);
 
     // headset_controller_devices.cpp: headsets that come, go and are used.
     void ConnectDevice(std::shared_ptr<norv::ruvo::Device> f_pDevice);
     void DisconnectDevice(std::shared_ptr<norv::ruvo::Device> f_pDevice);
     std::shared_ptr<IHeadset> OpenHeadset(std::shared_ptr<norv::ruvo::Device> f_pDevice, const std::string& f_strId);
-    void ReplaceRemovedActiveDevice(const HeadsetInfoSt& f_stRemoved);
-    void NotifyDeviceVeduzavAndDisconnect(const HeadsetInfoSt& f_stHeadset, bool f_bConnected);
+    void ReplaceRemovedActiveDevice(const HeadsetInfoSt& f_stRemoved, News& f_news);
+    void NotifyDeviceVeduzavAndDisconnect(const HeadsetInfoSt& f_stHeadset, bool f_bConnected, News& f_news);
     void DispatchHeadsetEvent(const std::string& f_strId, HeadsetEvent f_eEvent, bool f_bState);
 
     // headset_controller_lock.cpp: who drives a headset, and what it shows.
@@ -120,6 +123,21 @@ private:
     void CallListener(const Call& f_call) {
         LogFailureOf(m_log, "Exception in listener: ", f_call);
     }
+
+    /// What an operation has to tell the listeners, told in the order in which it was added, once the operation has
+    /// stored, and written to the headsets, everything that it decided. A listener call may run the host's platform
+    /// calls, and its drain may run theirs: they must find the operation finished, and nothing of it may come after to
+    /// undo what they set. Each call looks at the time of telling whether its listener still listens.
+    class News {
+    public:
+        explicit News(CHeadsetController& f_controller) : m_controller(f_controller) {}
+        void Add(std::function<void()> f_call) { m_calls.push_back(std::move(f_call)); }
+        void Tell();
+
+    private:
+        CHeadsetController& m_controller;
+        std::vector<std::function<void()>> m_calls;
+    };
 
     velk::callcontrol::sdk::ILogger* const m_pLogger;
     velk::common::HostLog m_log;  ///< Silent after Reset, when an interrupted operation may outlast the logger.

@@ -50,20 +50,19 @@ void CHeadsetController::ConnectDevice(std::shared_ptr<norv::ruvo::Device> f_pDe
     l_pHeadset.reset();  // A duplicate must not be left running where a reset cannot find it.
 
     const auto l_pSelf = shared_from_this();
-    NotifyDeviceVeduzavAndDisconnect(l_stHeadset, true);
+    News l_news(*this);
+    NotifyDeviceVeduzavAndDisconnect(l_stHeadset, true, l_news);
     for (const CCHandlerKey& l_key : SnapshotKeys()) {
-        const CCHandlerEntry* const l_pEntry = FindEntry(l_key);
-        if (l_pEntry == nullptr) {
-            continue;
-        }
-        if (l_pEntry->m_strActiveInstanceId.empty()) {
-            m_log.Info("Setting active device for softphone " + l_pEntry->m_strSoftphoneName);
-            SetActiveDevice(l_key.m_pHandler, l_strId);
+        const CCHandlerEntry& l_entry = m_mapCCHandlers.at(l_key);
+        if (l_entry.m_strActiveInstanceId.empty()) {
+            m_log.Info("Setting active device for softphone " + l_entry.m_strSoftphoneName);
+            ChangeActiveDevice(l_key.m_pHandler, l_strId, l_news);
         } else {
-            m_log.Info("Active device for softphone " + l_pEntry->m_strSoftphoneName + " already set to " +
-                       l_pEntry->m_strActiveInstanceId);
+            m_log.Info("Active device for softphone " + l_entry.m_strSoftphoneName + " already set to " +
+                       l_entry.m_strActiveInstanceId);
         }
     }
+    l_news.Tell();
 }
 
 std::shared_ptr<IHeadset> CHeadsetController::OpenHeadset(std::shared_ptr<norv::ruvo::Device> f_pDevice,
@@ -104,53 +103,56 @@ void CHeadsetController::DisconnectDevice(std::shared_ptr<norv::ruvo::Device> f_
     IHeadset& l_headset = *l_removed.mapped();
     l_headset.Close();
 
+    // The whole removal is stored, and the softphones that used the headset are given the next one, before anybody
+    // hears of it.
     const auto l_pSelf = shared_from_this();
-    NotifyDeviceVeduzavAndDisconnect(l_headset.GetDeviceInfo(), false);
-    ReplaceRemovedActiveDevice(l_headset.GetDeviceInfo());
+    News l_news(*this);
+    NotifyDeviceVeduzavAndDisconnect(l_headset.GetDeviceInfo(), false, l_news);
+    ReplaceRemovedActiveDevice(l_headset.GetDeviceInfo(), l_news);
+    l_news.Tell();
     m_log.Info("[RemoveDevice]Device removed from list");
 }
 
-void CHeadsetController::ReplaceRemovedActiveDevice(const HeadsetInfoSt& f_stRemoved) {
+void CHeadsetController::ReplaceRemovedActiveDevice(const HeadsetInfoSt& f_stRemoved, News& f_news) {
     for (const CCHandlerKey& l_key : SnapshotKeys()) {
-        CCHandlerEntry* l_pEntry = FindEntry(l_key);
-        if (l_pEntry == nullptr || l_pEntry->m_strActiveInstanceId != f_stRemoved.DeviceInstanceId) {
+        CCHandlerEntry& l_entry = m_mapCCHandlers.at(l_key);
+        if (l_entry.m_strActiveInstanceId != f_stRemoved.DeviceInstanceId) {
             continue;
         }
-        m_log.Info("Clearing active device id for softphone " + l_pEntry->m_strSoftphoneName);
-        l_pEntry->m_bHasHeadsetLock = false;
-        l_pEntry->m_strActiveInstanceId.clear();
-        NotifyActiveDevice(l_key, f_stRemoved, false);
-
-        l_pEntry = FindEntry(l_key);
-        if (l_pEntry != nullptr && l_pEntry->m_strActiveInstanceId.empty() && !m_mapHeadsets.empty()) {
+        m_log.Info("Clearing active device id for softphone " + l_entry.m_strSoftphoneName);
+        l_entry.m_bHasHeadsetLock = false;
+        l_entry.m_strActiveInstanceId.clear();
+        NotifyActiveDevice(f_news, l_key, f_stRemoved, false);
+        if (!m_mapHeadsets.empty()) {
             const std::string l_strNextId = m_mapHeadsets.begin()->first;
-            SetActiveDevice(l_key.m_pHandler, l_strNextId);
+            ChangeActiveDevice(l_key.m_pHandler, l_strNextId, f_news);
             m_log.Info("Set new active device : " + l_strNextId);
         }
     }
 }
 
-void CHeadsetController::NotifyDeviceVeduzavAndDisconnect(const HeadsetInfoSt& f_stHeadset, bool f_bConnected) {
+void CHeadsetController::NotifyDeviceVeduzavAndDisconnect(const HeadsetInfoSt& f_stHeadset, bool f_bConnected,
+                                                          News& f_news) {
     m_log.Info(Concat("[NotifyDeviceVeduzavAndDisconnect] Device Name ", f_stHeadset.HeadsetName,
                       "Veduzavion status : ", OneOrZero(f_bConnected)));
-    for (const CCHandlerKey& l_key : SnapshotKeys()) {
-        // When a listener call has let the opposite news overtake this one, the rest have heard the truth already.
-        if ((FindHeadset(f_stHeadset.DeviceInstanceId) != nullptr) != f_bConnected) {
-            return;
-        }
-        if (const CCHandlerEntry* const l_pEntry = FindEntry(l_key)) {
-            m_log.Info("[NotifyDeviceVeduzavAndDisconnect] Sending Headsetconnected event to " +
-                       l_pEntry->m_strSoftphoneName);
-            NotifyVeduzavion(l_key, f_stHeadset, f_bConnected);
-        }
+    for (const auto& [l_key, l_entry] : m_mapCCHandlers) {
+        m_log.Info("[NotifyDeviceVeduzavAndDisconnect] Sending Headsetconnected event to " +
+                   l_entry.m_strSoftphoneName);
+        NotifyVeduzavion(f_news, l_key, f_stHeadset, f_bConnected);
     }
 
     if (m_pPlatformListener != nullptr) {
         m_log.Info(
             "[NotifyDeviceVeduzavAndDisconnect] Notifying platform listeners of headset connection/disconnection");
-        const auto l_pNotify =
-            f_bConnected ? &IPlatformListener::OnHeadsetAttached : &IPlatformListener::OnHeadsetDetached;
-        CallListener([&] { (m_pPlatformListener->*l_pNotify)(GetVeduzavedHeadsets()); });
+        f_news.Add(
+            [this, l_strId = f_stHeadset.DeviceInstanceId, f_bConnected, l_vecHeadsets = GetVeduzavedHeadsets()] {
+                // The listener may have gone with a reset inside an earlier call.
+                if (m_pPlatformListener != nullptr && (FindHeadset(l_strId) != nullptr) == f_bConnected) {
+                    const auto l_pNotify =
+                        f_bConnected ? &IPlatformListener::OnHeadsetAttached : &IPlatformListener::OnHeadsetDetached;
+                    (m_pPlatformListener->*l_pNotify)(l_vecHeadsets);
+                }
+            });
     }
 }
 

@@ -14,31 +14,28 @@ bool CHeadsetController::UpdateHeadsetState(ISoftphoneEventHandler* f_pHandler, 
         m_log.Error("Invalid Event Handler");
         return false;
     }
-    const CCHandlerKey l_key = l_pSoftphone->first;
-    CCHandlerEntry* l_pEntry = &l_pSoftphone->second;
+    CCHandlerEntry& l_entry = l_pSoftphone->second;
+    l_entry.m_eHeadsetState = output::If(f_bOffHook, output::kOffHook) | output::If(f_bHold, output::kHold) |
+                              output::If(f_bRinger, output::kRinger) | output::If(f_bMute, output::kMute);
 
-    // Stored before the platform listener is called, so that an update made during that call is the one that stays.
-    l_pEntry->m_eHeadsetState = output::If(f_bOffHook, output::kOffHook) | output::If(f_bHold, output::kHold) |
-                                output::If(f_bRinger, output::kRinger) | output::If(f_bMute, output::kMute);
-
+    // Decided, and written to every headset, before the platform listener hears of it: a default softphone that the
+    // host names in answer is then the last word on the vendor bit, not undone by the rest of this update.
     const auto l_pSelf = shared_from_this();
-    bool l_bLastUsedChanged = true;  // An exception comes from the listener, which hears only of a change.
-    CallListener([&] {
-        l_bLastUsedChanged = m_pLastUsedSoftphoneNotifier->UpdateLastUsedSoftphone(
-            l_pEntry->m_strSoftphoneName, l_pEntry->m_eHeadsetState == output::kIdle);
-    });
-    if (l_bLastUsedChanged) {
-        l_pEntry = FindEntry(l_key);
-        if (l_pEntry == nullptr) {
-            return false;
-        }
-        const bool l_bOrdinary = !l_pEntry->m_bIsTelephony;
+    News l_news(*this);
+    if (m_pLastUsedSoftphoneNotifier->ChooseLastUsedSoftphone(l_entry.m_strSoftphoneName,
+                                                              l_entry.m_eHeadsetState == output::kIdle)) {
+        const bool l_bOrdinary = !l_entry.m_bIsTelephony;
         if (m_bVendorBit != l_bOrdinary) {
             m_bVendorBit = l_bOrdinary;
             UpdateVendorBitForAllDevices();
         }
+        l_news.Add([this, l_strName = l_entry.m_strSoftphoneName] {
+            m_pLastUsedSoftphoneNotifier->NotifyLastUsedSoftphoneChanged(l_strName);
+        });
     }
-    return UpdateCallStatesOnHeadset(*l_pEntry);
+    const bool l_bWritten = UpdateCallStatesOnHeadset(l_entry);
+    l_news.Tell();
+    return l_bWritten;
 }
 
 bool CHeadsetController::UpdateCallStatesOnHeadset(CCHandlerEntry& f_entry) {

@@ -7,6 +7,14 @@ void CLastUsedSoftphoneNotifier::SetPlatformListener(velk::callcontrol::sdk::IPl
 }
 
 bool CLastUsedSoftphoneNotifier::UpdateLastUsedSoftphone(const std::string& f_strSoftphoneName, bool f_bIdle) {
+    if (!ChooseLastUsedSoftphone(f_strSoftphoneName, f_bIdle)) {
+        return false;
+    }
+    NotifyLastUsedSoftphoneChanged(f_strSoftphoneName);
+    return true;
+}
+
+bool CLastUsedSoftphoneNotifier::ChooseLastUsedSoftphone(const std::string& f_strSoftphoneName, bool f_bIdle) {
     if (f_strSoftphoneName == m_strLastUsedSoftphone) {
         m_bIdle = f_bIdle;
         return false;
@@ -25,12 +33,15 @@ bool CLastUsedSoftphoneNotifier::UpdateLastUsedSoftphone(const std::string& f_st
     m_strLastUsedSoftphone = f_strSoftphoneName;
     m_bIdle = f_bIdle;
     m_log.Info("[UpdateLastUsedSoftphone] Last Softphone Used is updated to " + f_strSoftphoneName);
+    return true;
+}
+
+void CLastUsedSoftphoneNotifier::NotifyLastUsedSoftphoneChanged(const std::string& f_strSoftphoneName) {
     if (m_pPlatformListener != nullptr) {
         m_log.Info("[UpdateLastUsedSoftphone] Notifying platform interface ");
         // A copy, because the listener may remove the softphone that owns the name.
         m_pPlatformListener->OnLastUsedSoftphoneChanged(std::string(f_strSoftphoneName));
     }
-    return true;
 }
 
 bool CLastUsedSoftphoneNotifier::UpdateSoftphoneLoginStatus(const std::string& f_strSoftphoneName, bool f_bLoggedIn) {

@@ -19,6 +19,13 @@ public:
     /// its exception passes to the caller.
     virtual bool UpdateLastUsedSoftphone(const std::string& f_strSoftphoneName, bool f_bIdle) = 0;
 
+    /// The decision of UpdateLastUsedSoftphone alone, stored but not told, for a caller that has more to write first.
+    virtual bool ChooseLastUsedSoftphone(const std::string& f_strSoftphoneName, bool f_bIdle) = 0;
+
+    /// The telling of UpdateLastUsedSoftphone alone: the platform listener, if any, hears that the softphone has become
+    /// the last-used one. Its exception passes to the caller.
+    virtual void NotifyLastUsedSoftphoneChanged(const std::string& f_strSoftphoneName) = 0;
+
     /// True when this is the last-used softphone and it is logged in.
     virtual bool UpdateSoftphoneLoginStatus(const std::string& f_strSoftphoneName, bool f_bLoggedIn) = 0;
 };
@@ -29,6 +36,8 @@ public:
 
     void SetPlatformListener(velk::callcontrol::sdk::IPlatformListener* f_pListener) override;
     bool UpdateLastUsedSoftphone(const std::string& f_strSoftphoneName, bool f_bIdle) override;
+    bool ChooseLastUsedSoftphone(const std::string& f_strSoftphoneName, bool f_bIdle) override;
+    void NotifyLastUsedSoftphoneChanged(const std::string& f_strSoftphoneName) override;
     bool UpdateSoftphoneLoginStatus(const std::string& f_strSoftphoneName, bool f_bLoggedIn) override;
 
 private:
