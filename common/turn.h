@@ -35,7 +35,8 @@ public:
     /// waits holds.
     Turn(HostLog f_log, std::string f_strName);
 
-    /// Runs the work now, or after the operation that has the turn, behind what waits already. Never throws.
+    /// Runs the work now, or after the operation that has the turn, behind what waits already. Never throws, also not
+    /// when the work throws and the log then fails too: the turn is given back, and what waits behind still runs.
     void Take(std::function<void()> f_work, IfClosed f_eIfClosed = IfClosed::Drop);
 
     /// Drops what waits, or runs it, as each piece of work asked, and drops whatever comes later. On the executor's
@@ -46,11 +47,14 @@ public:
     bool IsClosed() const { return m_bClosed; }
 
 private:
-    void Run(const std::function<void()>& f_work) const;
-    void LogDropped() const;
+    /// Runs the work, and logs what escapes it. A log that fails goes untold, so that nothing escapes.
+    void Run(const std::function<void()>& f_work) const noexcept;
+    void LogDropped() const noexcept;
+    void Log(int f_nLevel, const char* f_szWhat) const noexcept;
 
     const HostLog m_log;
     const std::string m_strName;
+    const std::string m_strFailed;  ///< Made beforehand, so that work is never kept from running by its log's text.
     std::atomic<bool> m_bClosed = false;
 
     friend class TurnOrder;

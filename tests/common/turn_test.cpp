@@ -188,5 +188,41 @@ TEST_F(TurnOnTheExecutor, FailingWorkIsLoggedAndWhatWaitsBehindItRuns) {
     EXPECT_TRUE(log.has("[Turn] mine: work failed: host fault", velk::callcontrol::sdk::Error));
 }
 
+/// A host's logger that keeps each line and then throws.
+class ThrowingLogger : public test::RecordingLogger {
+public:
+    void Log(int f_nLevel, const std::string& f_strText) override {
+        RecordingLogger::Log(f_nLevel, f_strText);
+        throw std::runtime_error("logger fault");
+    }
+};
+
+TEST_F(TurnOnTheExecutor, ALoggerThatThrowsNeitherEscapesATakeNorLeavesTheTurnHeld) {
+    // Each of the share's log lines throws: the one that tells of B waiting, the one that tells of A failing and the
+    // one that tells of E being dropped. B still runs behind A, and D, which comes inside a drain in C, waits for C
+    // alone rather than for a turn that nobody gives back.
+    ThrowingLogger l_throwing;
+    const auto l_pLoud = std::make_shared<Turn>(HostLog(&l_throwing), "loud");
+    Run([&] {
+        EXPECT_NO_THROW(l_pLoud->Take([&] {
+            Queue("B", l_pLoud);
+            Drain();
+            throw std::runtime_error("host fault");
+        }));
+        EXPECT_NO_THROW(turn->Take([&] {
+            steps.add("C begins");
+            Queue("D");
+            Drain();
+            steps.add("C ends");
+        }));
+        l_pLoud->Close();
+        EXPECT_NO_THROW(l_pLoud->Take(Step("E")));
+    });
+    EXPECT_THAT(steps.all(), ElementsAre("B", "C begins", "C ends", "D"));
+    EXPECT_TRUE(l_throwing.has("[Turn] loud: work waits"));
+    EXPECT_TRUE(l_throwing.has("[Turn] loud: work failed: host fault", velk::callcontrol::sdk::Error));
+    EXPECT_TRUE(l_throwing.has("[Turn] loud: work dropped"));
+}
+
 }  // namespace
 }  // namespace velk::common
