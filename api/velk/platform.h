@@ -13,9 +13,12 @@ namespace velk::callcontrol::sdk {
 /// The devices of the whole process, for a host that manages them on behalf of several softphones. Made by
 /// CreatePlatformInterface.
 ///
-/// Every operation may be called from any thread. It takes its turn on the executor thread and returns when it is done,
-/// so do not call it while holding a lock that a listener needs. Inside a listener call it runs at once, ahead of the
-/// events that are still queued.
+/// Every operation may be called from any thread. It runs on the executor thread, after the tasks queued before it, and
+/// returns when it is done, so do not call it while holding a lock that a listener needs. Inside a listener call it
+/// runs at once, ahead of the events that are still queued: it sees the change that the call tells of as made, and what
+/// it sets is not undone by the rest of that change. Called on another thread while a listener call has the queue run
+/// (by destroying an instance, or by posting to run at once), it runs there, and returns without waiting for the
+/// listener call to end.
 class IPlatformInterface {
 public:
     /// Afterwards the platform listener is not called again. Destroy it after the softphones' instances: it resets the
