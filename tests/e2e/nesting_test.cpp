@@ -2,6 +2,7 @@
 // posting to the executor to run at once. A softphone's events must then still be handled one after another.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <future>
@@ -40,9 +41,11 @@ bool DestroysItself(Inside inside) {
     return inside == Inside::DestroyItsOwnInstance || inside == Inside::DestroyItFromAnotherThread;
 }
 
-/// What the log says when news from a device or the companion has reached the executor and waits for its turn.
+/// What the log says when news from a device or the companion has reached the executor and waits for its turn, and when
+/// the companion's news goes with the instance, whose reset closes the turn.
 constexpr char kDeviceNewsWait[] = "[Turn] CHeadsetController: work waits";
 constexpr char kCompanionNewsWait[] = "[Turn] CCallControlInterface: work waits";
+constexpr char kCompanionNewsDropped[] = "[Turn] CCallControlInterface: work dropped, as its turn has closed";
 
 class Interrupted;
 
@@ -559,9 +562,48 @@ TEST_P(CompanionNesting, AButtonThatComesWhileALoginIsReportedWaitsForItOrGoesWi
     // the reset against a listener and handlers that have gone.
     ASSERT_TRUE(test::wait_until([&] { return destroyed.load(); }));
     EXPECT_TRUE(log.has(kCompanionNewsWait));
-    EXPECT_TRUE(log.has("[Turn] CCallControlInterface: work dropped, as its turn has closed"));
+    EXPECT_TRUE(log.has(kCompanionNewsDropped));
     EXPECT_FALSE(log.has("Processing Accept call event"));
     EXPECT_EQ(phone->listener.calls.count("OnAcceptCall(c1)"), 0U);
+}
+
+TEST_P(CompanionNesting, ALinkThatComesBackWhileALoginIsReportedWaitsForItOrGoesWithTheInstance) {
+    // The softphone logs in while the companion is away, and while the listener hears so the link comes back and its
+    // news reach the instance before the host does anything there. The link's return then sends the login once the
+    // report is over: sent from inside the report, it would go again when the report returns and finds the link up.
+    what = GetParam();
+    phone = create_phone();
+    ASSERT_TRUE(companion.await_connection());
+    ASSERT_TRUE(log.wait_for("[CSDKEventHandler] Client connected with server"));
+    companion.go_silent(std::chrono::seconds(5));  // long enough ago that the client gives it up at once
+    ASSERT_TRUE(phone->hears("OnLoginStatus(3)"));
+    interrupt(phone->listener, "OnLoginStatus(3)", [this] {
+        companion.resume();
+        EXPECT_TRUE(companion.await_connection());
+        companion.await_delivery();
+    });
+    phone->events->SendLoginEvent();
+    constexpr char kLoginSent[] = "Login Event Phone";
+
+    if (destroys_itself()) {
+        // The news wait in the instance's turn, which its reset closes: nothing is sent for a softphone that has gone.
+        ASSERT_TRUE(test::wait_until([&] { return destroyed.load(); }));
+        EXPECT_TRUE(log.has(kCompanionNewsDropped));
+        EXPECT_EQ(log.count(kLoginSent), 0U);
+        return;
+    }
+    if (what == Inside::Nothing) {
+        EXPECT_TRUE(phone->hears("OnLoginStatus(2)")) << "sent when the link came back";
+        EXPECT_EQ(log.count(kLoginSent), 1U);
+        return;
+    }
+
+    // The other instance takes the process's link down for good, and the login goes into that link once. What the
+    // softphone sends next is handled once the reported login has returned; the link's return sends before or after.
+    phone->events->SetPresenceStatus("Available");
+    ASSERT_TRUE(log.wait_for("Ignored Presence Available, waiting for sdk login"));
+    ASSERT_TRUE(log.wait_for(kLoginSent));
+    EXPECT_EQ(log.count(kLoginSent), 1U);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, CompanionNesting,
