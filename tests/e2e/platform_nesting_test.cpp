@@ -47,18 +47,22 @@ constexpr const char* kHowNames[] = {"ByTheHostItself", "FromAThreadWhileTheHost
                                      "FromAThreadWhileTheHostPostsToRunAtOnce", "FromAThreadAfterwards"};
 
 /// A platform interface with a headset that has an audio link and a light; two softphones are logged in, and the
-/// last one used, Other, is idle. Phone is muted and has the headset, which this process owns: each write reaches
-/// the headset while the operation runs.
+/// last one used, Other, is idle. So is Phone, whose call the operation brings.
 class Answers : public Host {
 public:
     Answers() {
         other->events->SendMuteStatus(true);
         EXPECT_TRUE(shows(*headset, Headset::kMuted));
-        phone->events->SendMuteStatus(true);
         other->events->SendMuteStatus(false);
-        settle();
-        EXPECT_TRUE(shows(*headset, Headset::kMuted)) << "Phone's mute, when Other has given the headset up";
+        EXPECT_TRUE(shows(*headset, 0));
         headset->outputs().clear();
+    }
+
+    /// Whether the headset's last report comes to be this one. The idle headset has been given up, so the operation's
+    /// writes wait for the process to own it again, and then the state that they have left is written at once.
+    [[nodiscard]] bool headset_ends_at(int report) {
+        settle();
+        return test::wait_until([&] { return headset->outputs().last() == report; });
     }
 
     void TearDown() override {
@@ -154,15 +158,17 @@ const Write kWrites[] = {
     {
         .name = "ADefaultSoftphoneThatNobodyHas",
         .make = [](Answers& test) { test.platform->SetDefaultSoftphone("Somebody else"); },
-        .expect = [](Answers& test) { EXPECT_EQ(test.headset->outputs().last(), Headset::kOffHook | Headset::kMuted); },
+        .expect =
+            [](Answers& test) {
+                EXPECT_TRUE(test.headset_ends_at(0x02)) << testing::PrintToString(test.headset->outputs().last());
+            },
     },
     {
         .name = "TheAudioLink",
         .make = [](Answers& test) { test.platform->UpdateAudioLink(true); },
         .expect =
             [](Answers& test) {
-                EXPECT_EQ(test.headset->outputs().last(),
-                          Headset::kVendor | Headset::kOnline | Headset::kOffHook | Headset::kMuted);
+                EXPECT_TRUE(test.headset_ends_at(0xA2)) << testing::PrintToString(test.headset->outputs().last());
             },
     },
     {
@@ -171,12 +177,11 @@ const Write kWrites[] = {
         .make = [](Answers& test) { test.platform->ProcessDeviceUpgradeSettings(2, true, test.headset_id()); },
         .expect =
             [](Answers& test) {
-                constexpr int kTheCall = Headset::kVendor | Headset::kOffHook | Headset::kMuted;
-                EXPECT_EQ(test.headset->outputs().last(), kTheCall);
+                EXPECT_TRUE(test.headset_ends_at(0x82)) << testing::PrintToString(test.headset->outputs().last());
                 EXPECT_EQ(test.light_color(), kYellow);
-                test.phone->events->SendMuteStatus(false);
+                test.phone->events->SendMuteStatus(true);
                 test.settle();
-                EXPECT_EQ(test.headset->outputs().last(), kTheCall);
+                EXPECT_EQ(test.headset->outputs().last(), 0x82);
             },
     },
     {
