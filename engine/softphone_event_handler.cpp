@@ -69,9 +69,10 @@ void CSoftphoneEventHandler::SendLogoutEvent() {
         m_log.Error(m_stSoftphoneInfo.SoftphoneName + " is not logged in");
         return;
     }
+    // Both before the headsets' update, which may tell the platform listener.
     m_pCallContext->GetCalls().clear();
-    UpdateHeadsetState();
     m_bLoggedIn = false;
+    UpdateHeadsetState();
     if (const auto l_pSessions = m_pSessionManager.lock()) {
         l_pSessions->Logout(m_stSoftphoneInfo.SoftphoneName, this);
     }
